@@ -1,0 +1,85 @@
+// The window's own handlers: start-up load, the fields' change events, the counter and Quit.
+#include "app/Lexmora.h"
+
+#include "app/AppTexts.h"
+#include "lists/ListFile.h"
+#include "platform/Exceptions.h"
+#include "platform/ListModel.h"
+#include "platform/TComboBox.h"
+#include "platform/TStatusBar.h"
+
+#include <QLineEdit>
+
+namespace {
+
+// Makes `partner` follow the index chosen in the other field. A partner already at that index
+// keeps its text, typed text included.
+void pairWith(TComboBox& partner, int index)
+{
+    if (partner.itemIndex() != index)
+        partner.setItemIndex(index);
+}
+
+void setPrimaryStyle(QLineEdit& edit, const QColor& colour, bool underlined)
+{
+    QPalette palette = edit.palette();
+    palette.setColor(QPalette::Text, colour);
+    edit.setPalette(palette);
+    QFont font = edit.font();
+    font.setUnderline(underlined);
+    edit.setFont(font);
+}
+
+} // namespace
+
+void TForm1::FormActivate()
+{
+    try {
+        listFile::readList(ComboBox1->items(), QString::fromLatin1(listFile::primaryFile));
+        listFile::readList(ComboBox2->items(), QString::fromLatin1(listFile::secondaryFile));
+        ComboBox1->setItemIndex(0);
+        ComboBox2->setItemIndex(0);
+    } catch (const EFOpenError&) {
+        // A list file that cannot be opened is no error at start: the lists stay as they are.
+    }
+}
+
+void TForm1::ComboBox1Change()
+{
+    if (m_edition == Edition::Full) {
+        const QByteArray text = ComboBox1->text();
+        if (text == appTexts::webPrefix)
+            setPrimaryStyle(*ComboBox1->lineEdit(), QColor(0, 0, 255), true);
+        else if (text.isEmpty())
+            setPrimaryStyle(*ComboBox1->lineEdit(), QColor(0, 0, 0), false);
+    }
+    pairWith(*ComboBox2, ComboBox1->itemIndex());
+    setCounter(ComboBox1->itemIndex());
+}
+
+void TForm1::ComboBox2Change()
+{
+    pairWith(*ComboBox1, ComboBox2->itemIndex());
+    setCounter(ComboBox1->itemIndex());
+}
+
+void TForm1::setCounter(int index)
+{
+    StatusBar1->setSimpleText(QString::fromLatin1(appTexts::counterPrefix) +
+                              QString::number(index));
+}
+
+void TForm1::On1Click()
+{
+    StatusBar1->show();
+}
+
+void TForm1::Off1Click()
+{
+    StatusBar1->hide();
+}
+
+void TForm1::Exit2Click()
+{
+    close();
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "app/Edition.h"
+#include "platform/TMemo.h"
+
+#include <QMainWindow>
+
+class Dialogs;
+class QLabel;
+class QMenuBar;
+class QPushButton;
+class QTextEdit;
+class TComboBox;
+class TStatusBar;
+class TextCodec;
+
+// The main window. It owns every control and every command handler; a handler is glue that
+// reads the controls, calls the plain code of its subsystem folder and writes the controls back.
+// The handlers of each subsystem are defined in that subsystem's folder.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    TForm1(Edition edition, Dialogs& dialogs, const TextCodec& codec, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    Edition edition() const { return m_edition; }
+    Dialogs& dialogs() const { return m_dialogs; }
+    // The client area: the window without its title bar and menu bar.
+    QSize clientSize() const;
+
+    using Handler = void (TForm1::*)();
+    // Runs one way into the program's code: a failure it does not handle goes to the error
+    // report and never reaches Qt's event loop.
+    void dispatch(Handler handler);
+    void showErrorReport(const QString& message);
+
+    // Controls, named as the commands know them.
+    TComboBox* ComboBox1 = nullptr;
+    TComboBox* ComboBox2 = nullptr;
+    QPushButton* SpeedButton1 = nullptr;
+    QPushButton* SpeedButton2 = nullptr;
+    QLabel* Image1 = nullptr; // full edition only
+    TStatusBar* StatusBar1 = nullptr;
+    QTextEdit* RichEdit1 = nullptr;
+    QWidget* OleContainer1 = nullptr;
+    QWidget* OleContainer2 = nullptr; // full edition only
+    QMenuBar* MainMenu1 = nullptr;
+    TMemo Memo1; // the staging buffer, never shown
+
+    // Window and fields (app/FieldHandlers.cpp)
+    void FormActivate();
+    void ComboBox1Change();
+    void ComboBox2Change();
+    void On1Click();
+    void Off1Click();
+    void Exit2Click();
+
+    // Data take and list editing (lists/DataTakeCommands.cpp)
+    void SpeedButton1Click();
+    void N1Click();
+    void SpeedButton2Click();
+    void CloseDataTake1Click();
+    void PrimaryField1Click();
+    void SecundaryField1Click();
+    void AllField1Click();
+    void PrimaryField2Click();
+    void SecundaryField2Click();
+    void BothFields1Click();
+    void PrimaryFieldFromData1Click();
+    void SecundaryFieldActualData1Click();
+    void BothFieldActualData1Click();
+    void Delete1Click();
+    void ClearPrimaryFiled1Click();
+    void ClearSecondaryField1Click();
+    void Exit1Click();
+    void Field11Click();
+    void Field21Click();
+    void AllFieldCursors1Click();
+    void SaveFields1Click();
+    void Other1Click();
+
+    // List import and export (lists/ImportExportCommands.cpp)
+    void OpenList1Click();
+    void SaveListOtherName1Click();
+    void SaveActual1Click();
+    void SaveBoth1Click();
+    void Open1Click();
+    void Save1Click();
+
+    // Generators (generators/GeneratorCommands.cpp)
+    void N2Click();
+    void Character1Click();
+    void RandomizeWords1Click();
+    void RandomizeWordsFrom5Characters1Click();
+    void RandomizeWord1Click();
+    void RandomizeWordsOtherMethodFrom5Character1Click();
+    void RandomizeWordsOtherMethodFrom6Character1Click();
+    void RandomizeVariations1Click();
+    void WebAddress1Click();
+    void N3CharacterWords1Click();
+    void N6CharacterWords1Click();
+    void N7CharacterWords1Click();
+    void N8CharacterWords1Click();
+    void N9CharacterWords1Click();
+    void N10CharacterWords1Click();
+    void N11CharacterWords1Click();
+    void N12CharacterWords1Click();
+
+    // Listings and insertions (listings/ListingCommands.cpp, listings/DateTimeCommands.cpp)
+    void DirectoryList1Click();
+    void ProgramFilesList1Click();
+    void ChooseaDirectory1Click();
+    void Root1Click();
+    void Windows1Click();
+    void Any1Click();
+    void DateTime1Click();
+    void imeCodeFormate1Click();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createControls();
+    void createMenu(); // app/MainMenu.cpp
+    void adjustAutoSize();
+    void setCounter(int index);
+
+    const Edition m_edition;
+    Dialogs& m_dialogs;
+    const TextCodec& m_codec;
+    QWidget* m_client = nullptr;
+    bool m_activated = false;
+};

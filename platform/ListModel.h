@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/ByteList.h"
+
+#include <QAbstractListModel>
+
+class TextCodec;
+
+// A field's list: the entries in compact byte storage, shown to views through the codec.
+// Views see only the rows published to them, so commands can append in bulk and signal the
+// view once, whether the append completes or stops part-way.
+class ListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    explicit ListModel(const TextCodec& codec, QObject* parent = nullptr);
+
+    const ByteList& entries() const { return m_entries; }
+    qsizetype size() const { return m_entries.size(); }
+    QByteArrayView at(qsizetype index) const { return m_entries.at(index); }
+    const TextCodec& codec() const { return m_codec; }
+
+    void append(QByteArrayView entry);
+    void removeAt(qsizetype index);
+    void clear();
+    void setCapacity(ByteList::Capacity capacity) { m_entries.setCapacity(capacity); }
+
+    // Appends many entries with one view update, made when it goes out of scope: what was added
+    // before a failure (a full list) stays and is shown.
+    class BulkAppend {
+    public:
+        explicit BulkAppend(ListModel& model) : m_model(model) {}
+        ~BulkAppend() { m_model.publish(); }
+        BulkAppend(const BulkAppend&) = delete;
+        BulkAppend& operator=(const BulkAppend&) = delete;
+
+        void append(QByteArrayView entry) { m_model.m_entries.append(entry); }
+        void reserveMore(qsizetype entries, qsizetype bytes)
+        {
+            m_model.m_entries.reserveMore(entries, bytes);
+        }
+
+    private:
+        ListModel& m_model;
+    };
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    void publish();
+
+    const TextCodec& m_codec;
+    ByteList m_entries;
+    qsizetype m_published = 0; // rows the views have been told about
+};

@@ -1,0 +1,55 @@
+#include "platform/Dialogs.h"
+
+#include "platform/InputQuery.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+Dialogs::PromptAnswer QtDialogs::prompt(const QString& caption, const QString& label,
+                                        const QString& preset)
+{
+    InputQuery dialog(caption, label, preset, m_owner);
+    if (dialog.exec() == QDialog::Accepted)
+        return {true, dialog.text()};
+    return {false, preset};
+}
+
+std::optional<QString> QtDialogs::chooseFile(const FileDialogRequest& request)
+{
+    QFileDialog dialog(m_owner);
+    // Qt's own dialog: native open dialogs refuse names of files that do not exist.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setNameFilter(request.filter);
+    if (request.mode == FileDialogRequest::Mode::Open) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::AnyFile);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+    }
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+bool QtDialogs::confirm(const QString& caption, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Ok | QMessageBox::Cancel,
+                    m_owner);
+    box.setDefaultButton(QMessageBox::Ok);
+    return box.exec() == QMessageBox::Ok;
+}
+
+void QtDialogs::beep()
+{
+    QApplication::beep();
+}
+
+void QtDialogs::showError(const QString& caption, const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, m_owner);
+    box.exec();
+}

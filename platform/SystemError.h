@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// The host's own wording for an errno value, trimmed the way error messages want it: without
+// trailing blanks, control characters or full stops.
+QString systemErrorText(int errorNumber);

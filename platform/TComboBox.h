@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QWidget>
+
+class ListModel;
+class QLineEdit;
+class QListView;
+class QToolButton;
+class TextCodec;
+
+// An editable drop-down field: a one-line text box, a drop button and a popup list over the
+// field's own list of byte-string entries.
+//
+// The field raises `changed` only for the user's own edits and choices (choosing an entry,
+// typing with first-match completion, Backspace, any other edit) and for `insertAtCaret`; text
+// or list changes made by code (`setText`, `setItemIndex`, the list's own functions) raise none.
+// It is built from parts rather than on QComboBox, which selects, clears and overwrites on its
+// own whenever its list changes.
+class TComboBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit TComboBox(const TextCodec& codec, QWidget* parent = nullptr);
+
+    ListModel& items() const { return *m_items; }
+
+    QByteArray text() const;
+    // Sets the shown text from code; the field then has no chosen entry.
+    void setText(QByteArrayView text);
+    // The chosen entry's position, -1 when none is chosen.
+    int itemIndex() const { return m_itemIndex; }
+    // Chooses an entry from code: the text becomes the entry, or empty for -1.
+    void setItemIndex(int index);
+    // Empties the text and the list, from code.
+    void clear();
+    // Inserts `text` at the caret as typing would, replacing the selected part; when the field
+    // does not have the focus, at the caret and selection it had when it lost the focus.
+    void insertAtCaret(QByteArrayView text);
+
+    void setListRowHeight(int pixels);
+    void setHint(const QString& hint);
+
+    QLineEdit* lineEdit() const { return m_edit; }
+    QListView* popupList() const { return m_popup; }
+    void showPopup();
+    void hidePopup();
+
+signals:
+    void changed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Caret {
+        int position = 0;
+        int selectionStart = -1;
+        int selectionLength = 0;
+    };
+
+    bool handleKey(QKeyEvent* key);
+    bool handlePopupKey(QKeyEvent* key);
+    void typeText(const QString& typed);
+    void backspace();
+    void step(int delta);
+    void chooseByUser(int index);
+    void editedByUser();
+    void rememberCaret();
+    void setShownText(const QString& text);
+    void raiseChange(int newIndex, bool onlyIfDifferent = false);
+
+    const TextCodec& m_codec;
+    ListModel* m_items;
+    QLineEdit* m_edit;
+    QToolButton* m_dropButton;
+    QListView* m_popup;
+    int m_itemIndex = -1;
+    int m_rowHeight = 16;
+    Caret m_caret;
+    bool m_editingFromCode = false;
+};

@@ -1,0 +1,42 @@
+#include "platform/TMemo.h"
+
+#include "platform/Exceptions.h"
+#include "platform/PlatformTexts.h"
+
+namespace {
+
+[[noreturn]] void failCapacity()
+{
+    throw EOutOfResources(QString::fromLatin1(platformTexts::textExceedsMemoCapacity));
+}
+
+} // namespace
+
+void TMemo::addLine(QByteArrayView line)
+{
+    if (m_text.size() + line.size() + 2 > m_capacity)
+        failCapacity();
+    m_text.append(line.data(), line.size());
+    m_text.append("\r\n", 2);
+}
+
+void TMemo::replace(QByteArrayView text)
+{
+    QByteArray normalized;
+    normalized.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r') {
+            normalized.append("\r\n", 2);
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else if (c == '\n') {
+            normalized.append("\r\n", 2);
+        } else {
+            normalized.append(c);
+        }
+        if (normalized.size() > m_capacity)
+            failCapacity();
+    }
+    m_text = std::move(normalized);
+}

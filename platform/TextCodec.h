@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+
+// How the fields show list entries, which are byte strings, and how typed text becomes bytes.
+// Both codecs are lossless for every byte string: decode followed by encode gives the same bytes.
+//  - UTF-8 (default): a byte that is not part of valid UTF-8 shows as a stand-in character
+//    (U+DC80 + byte, as Python's "surrogateescape") and is written back as that byte.
+//  - Windows-1250: the Central European single-byte table of the Windows program's files; its
+//    five undefined bytes map to the control characters of the same number.
+// A typed character that the codec cannot write becomes "?".
+class TextCodec {
+public:
+    enum class Kind { Utf8, Windows1250 };
+
+    explicit TextCodec(Kind kind);
+
+    // The codec chosen by LEXMORIX_CODEPAGE ("utf-8" unless it names windows-1250 / cp1250).
+    static const TextCodec& active();
+    static Kind kindFromName(QByteArrayView name);
+
+    Kind kind() const { return m_kind; }
+    QString decode(QByteArrayView bytes) const;
+    QByteArray encode(QStringView text) const;
+
+    // Whether `entry` begins with `prefix`, ignoring letter case as the fields' completion does.
+    bool startsWithIgnoringCase(QByteArrayView entry, QByteArrayView prefix) const;
+
+private:
+    Kind m_kind;
+    std::array<unsigned char, 256> m_fold{}; // single-byte lower-case table (ASCII part for UTF-8)
+};

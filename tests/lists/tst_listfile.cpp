@@ -1,0 +1,263 @@
+#include "lists/ListFile.h"
+#include "platform/ByteList.h"
+#include "platform/Exceptions.h"
+#include "platform/FileIO.h"
+#include "platform/ListModel.h"
+#include "platform/TextCodec.h"
+#include "support/TestWorkspace.h"
+
+#include <QDir>
+#include <QTest>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+QByteArrayList splitToList(const QByteArray& text)
+{
+    QByteArrayList entries;
+    listFile::split(text, [&](QByteArrayView entry) { entries << entry.toByteArray(); });
+    return entries;
+}
+
+ByteList byteList(const QByteArrayList& entries)
+{
+    ByteList list;
+    for (const QByteArray& entry : entries)
+        list.append(entry);
+    return list;
+}
+
+QByteArrayList modelEntries(const ListModel& model)
+{
+    QByteArrayList entries;
+    for (qsizetype i = 0; i < model.size(); ++i)
+        entries << model.at(i).toByteArray();
+    return entries;
+}
+
+QByteArray allHighBytes()
+{
+    QByteArray bytes;
+    for (int b = 128; b < 256; ++b)
+        bytes += char(b);
+    return bytes;
+}
+
+// A write that stops after a few bytes, as on a full disk.
+ssize_t shortWrite(int fd, const void* data, size_t size)
+{
+    if (size > 3)
+        size = 3;
+    const ssize_t written = ::write(fd, data, size);
+    errno = ENOSPC;
+    return written > 0 ? -1 : written;
+}
+
+} // namespace
+
+class TestListFile : public QObject {
+    Q_OBJECT
+private slots:
+    void split_data();
+    void split();
+    void writtenForm_data();
+    void writtenForm();
+    void roundTripThroughFile();
+    void readMissingFileLeavesListUnchanged();
+    void readFolderIsCannotOpen();
+    void writeFailures_data();
+    void writeFailures();
+    void shortWriteKeepsOldFile();
+    void readOnlyFileStaysUntouched();
+    void readStopsAtCapacityKeepingWhatItAdded();
+};
+
+void TestListFile::split_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArrayList>("entries");
+    const QByteArrayList abc{"a", "b", "c"};
+    QTest::newRow("empty file") << QByteArray() << QByteArrayList{};
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\nc\r\n") << abc;
+    QTest::newRow("LF only") << QByteArray("a\nb\nc\n") << abc;
+    QTest::newRow("CR only") << QByteArray("a\rb\rc\r") << abc;
+    QTest::newRow("mixed") << QByteArray("a\rb\nc\r\n") << abc;
+    QTest::newRow("no final line end") << QByteArray("a\r\nb\r\nc") << abc;
+    QTest::newRow("two final CR LF") << QByteArray("a\r\n\r\n") << QByteArrayList{"a", ""};
+    QTest::newRow("LF CR ends two lines") << QByteArray("a\n\rb") << QByteArrayList{"a", "", "b"};
+    QTest::newRow("empty entry between")
+        << QByteArray("a\r\n\r\nb\r\n") << QByteArrayList{"a", "", "b"};
+    QTest::newRow("NUL ends the text")
+        << QByteArray("a\r\nb", 4).append('\0').append("c\r\nd") << QByteArrayList{"a", "b"};
+    QTest::newRow("NUL first") << QByteArray(1, '\0').append("a") << QByteArrayList{};
+    QTest::newRow("blanks and tabs kept")
+        << QByteArray(" a \t\r\n\t") << QByteArrayList{" a \t", "\t"};
+    QTest::newRow("lone line end") << QByteArray("\r\n") << QByteArrayList{""};
+    QTest::newRow("high bytes kept") << allHighBytes() + "\r\n" << QByteArrayList{allHighBytes()};
+}
+
+void TestListFile::split()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArrayList, entries);
+    QCOMPARE(splitToList(text), entries);
+}
+
+void TestListFile::writtenForm_data()
+{
+    QTest::addColumn<QByteArrayList>("entries");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty list") << QByteArrayList{} << QByteArray();
+    QTest::newRow("a, empty, b") << QByteArrayList{"a", "", "b"} << QByteArray("a\r\n\r\nb\r\n");
+    QTest::newRow("one empty entry") << QByteArrayList{""} << QByteArray("\r\n");
+    QTest::newRow("high bytes") << QByteArrayList{allHighBytes()} << allHighBytes() + "\r\n";
+}
+
+void TestListFile::writtenForm()
+{
+    QFETCH(QByteArrayList, entries);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(listFile::writtenForm(byteList(entries)), bytes);
+    QCOMPARE(splitToList(bytes), entries);
+}
+
+void TestListFile::roundTripThroughFile()
+{
+    TestWorkspace workspace;
+    const QByteArrayList entries{"apple", "", " x ", allHighBytes(), "last"};
+    listFile::writeList(byteList(entries), QStringLiteral("Phrase.log"));
+    QCOMPARE(workspace.readFile(QStringLiteral("Phrase.log")),
+             listFile::writtenForm(byteList(entries)));
+
+    TextCodec codec(TextCodec::Kind::Utf8);
+    ListModel model(codec);
+    model.append("old");
+    listFile::readList(model, QStringLiteral("Phrase.log"));
+    QCOMPARE(modelEntries(model), entries);
+    QCOMPARE(model.rowCount(), int(entries.size()));
+
+    listFile::writeList(ByteList(), QStringLiteral("Phrase.log"));
+    QCOMPARE(workspace.readFile(QStringLiteral("Phrase.log")), QByteArray());
+    listFile::readList(model, QStringLiteral("Phrase.log"));
+    QCOMPARE(model.size(), 0);
+}
+
+void TestListFile::readMissingFileLeavesListUnchanged()
+{
+    TestWorkspace workspace;
+    TextCodec codec(TextCodec::Kind::Utf8);
+    ListModel model(codec);
+    model.append("keep");
+    try {
+        listFile::readList(model, QStringLiteral("Mean.log"));
+        QFAIL("reading a missing file succeeded");
+    } catch (const EFOpenError& failure) {
+        QCOMPARE(failure.message(),
+                 QStringLiteral("Cannot open file \"%1\". %2")
+                     .arg(QDir::current().absoluteFilePath(QStringLiteral("Mean.log")),
+                          QString::fromUtf8(std::strerror(ENOENT))));
+    }
+    QCOMPARE(modelEntries(model), QByteArrayList{"keep"});
+}
+
+void TestListFile::readFolderIsCannotOpen()
+{
+    TestWorkspace workspace;
+    QDir().mkdir(QStringLiteral("Phrase.log"));
+    QVERIFY_THROWS_EXCEPTION(EFOpenError, fileio::readWholeFile(QStringLiteral("Phrase.log")));
+}
+
+void TestListFile::writeFailures_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("prepare"); // "folder": a folder stands where the file should be
+    QTest::addColumn<int>("errorNumber");
+    QTest::newRow("missing folder") << QStringLiteral("missing/Phrase.log") << QString() << ENOENT;
+    QTest::newRow("folder in the file's place")
+        << QStringLiteral("Phrase.log") << QStringLiteral("folder") << EISDIR;
+    QTest::newRow("file in the folder's place")
+        << QStringLiteral("plain/Phrase.log") << QStringLiteral("file") << ENOTDIR;
+}
+
+void TestListFile::writeFailures()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, prepare);
+    QFETCH(int, errorNumber);
+    TestWorkspace workspace;
+    if (prepare == u"folder")
+        QDir().mkdir(fileName);
+    if (prepare == u"file")
+        workspace.writeFile(QStringLiteral("plain"), "not a folder");
+    try {
+        listFile::writeList(byteList({"a"}), fileName);
+        QFAIL("the write succeeded");
+    } catch (const EFCreateError& failure) {
+        const QString reason = QString::fromUtf8(std::strerror(errorNumber));
+        QCOMPARE(failure.message(), QStringLiteral("Cannot create file \"%1\". %2")
+                                        .arg(QDir::current().absoluteFilePath(fileName), reason));
+    }
+    QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("Phrase")),
+             QStringList());
+}
+
+void TestListFile::shortWriteKeepsOldFile()
+{
+    TestWorkspace workspace;
+    workspace.writeFile(QStringLiteral("Phrase.log"), "old\r\ncontents\r\n");
+    const auto previous = fileio::setWriteFunctionForTesting(&shortWrite);
+    try {
+        listFile::writeList(byteList({"new", "entries"}), QStringLiteral("Phrase.log"));
+        fileio::setWriteFunctionForTesting(previous);
+        QFAIL("the write succeeded");
+    } catch (const EWriteError& failure) {
+        fileio::setWriteFunctionForTesting(previous);
+        QCOMPARE(failure.message(), QStringLiteral("Stream write error"));
+    }
+    QCOMPARE(workspace.readFile(QStringLiteral("Phrase.log")), QByteArray("old\r\ncontents\r\n"));
+    // No temporary file is left behind.
+    QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{"Phrase.log"});
+}
+
+// Permission bits stop no write made by root: .ci/run runs this once as an unprivileged user.
+void TestListFile::readOnlyFileStaysUntouched()
+{
+    if (::geteuid() == 0)
+        QSKIP("permission bits do not stop root; run as an unprivileged user");
+    TestWorkspace workspace;
+    workspace.writeFile(QStringLiteral("Phrase.log"), "old\r\n");
+    QFile::setPermissions(QStringLiteral("Phrase.log"), QFileDevice::ReadOwner);
+    try {
+        listFile::writeList(byteList({"new"}), QStringLiteral("Phrase.log"));
+        QFAIL("the write succeeded");
+    } catch (const EFCreateError& failure) {
+        QCOMPARE(failure.message(),
+                 QStringLiteral("Cannot create file \"%1\". %2")
+                     .arg(QDir::current().absoluteFilePath(QStringLiteral("Phrase.log")),
+                          QString::fromUtf8(std::strerror(EACCES))));
+    }
+    QCOMPARE(workspace.readFile(QStringLiteral("Phrase.log")), QByteArray("old\r\n"));
+}
+
+void TestListFile::readStopsAtCapacityKeepingWhatItAdded()
+{
+    TestWorkspace workspace;
+    workspace.writeFile(QStringLiteral("Phrase.log"), "a\r\nb\r\nc\r\nd\r\n");
+    TextCodec codec(TextCodec::Kind::Utf8);
+    ListModel model(codec);
+    model.setCapacity({2, 100});
+    try {
+        listFile::readList(model, QStringLiteral("Phrase.log"));
+        QFAIL("the read succeeded");
+    } catch (const EStringListError& failure) {
+        QCOMPARE(failure.message(), QStringLiteral("Unable to insert a line"));
+    }
+    QCOMPARE(modelEntries(model), (QByteArrayList{"a", "b"}));
+    QCOMPARE(model.rowCount(), 2);
+}
+
+QTEST_GUILESS_MAIN(TestListFile)
+#include "tst_listfile.moc"

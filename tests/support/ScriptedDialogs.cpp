@@ -1,0 +1,81 @@
+#include "support/ScriptedDialogs.h"
+
+void ScriptedDialogs::answerPrompt(const QString& text)
+{
+    m_script.push_back(PromptReply{true, text});
+}
+
+void ScriptedDialogs::cancelPrompt()
+{
+    m_script.push_back(PromptReply{false, QString()});
+}
+
+void ScriptedDialogs::chooseFile(const QString& fileName)
+{
+    m_script.push_back(FileReply{fileName});
+}
+
+void ScriptedDialogs::cancelFileDialog()
+{
+    m_script.push_back(FileReply{std::nullopt});
+}
+
+void ScriptedDialogs::answerConfirm(bool ok)
+{
+    m_script.push_back(ConfirmReply{ok});
+}
+
+void ScriptedDialogs::runBeforeNextDialog(std::function<void()> action)
+{
+    m_script.push_back(Action{std::move(action)});
+}
+
+void ScriptedDialogs::runPendingActions()
+{
+    while (!m_script.empty() && std::holds_alternative<Action>(m_script.front())) {
+        const auto action = std::get<Action>(m_script.front()).run;
+        m_script.pop_front();
+        action();
+    }
+}
+
+template <typename Reply> std::optional<Reply> ScriptedDialogs::take(const char* what)
+{
+    runPendingActions();
+    if (m_script.empty() || !std::holds_alternative<Reply>(m_script.front())) {
+        unexpected << QString::fromLatin1(what);
+        return std::nullopt;
+    }
+    Reply reply = std::get<Reply>(m_script.front());
+    m_script.pop_front();
+    return reply;
+}
+
+Dialogs::PromptAnswer ScriptedDialogs::prompt(const QString& caption, const QString& label,
+                                              const QString& preset)
+{
+    prompts << Prompt{caption, label, preset};
+    const auto reply = take<PromptReply>("prompt");
+    if (!reply || !reply->accepted)
+        return {false, preset};
+    return {true, reply->text};
+}
+
+std::optional<QString> ScriptedDialogs::chooseFile(const FileDialogRequest& request)
+{
+    fileRequests << request;
+    const auto reply = take<FileReply>("file dialog");
+    return reply ? reply->fileName : std::nullopt;
+}
+
+bool ScriptedDialogs::confirm(const QString& caption, const QString& text)
+{
+    confirmations << caption + u'|' + text;
+    const auto reply = take<ConfirmReply>("confirm");
+    return reply && reply->ok;
+}
+
+void ScriptedDialogs::showError(const QString& caption, const QString& text)
+{
+    errors << Error{caption, text};
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <variant>
+
+// Dialogs answered from a script instead of a person. Each answer is queued in the order the
+// dialogs will appear; an action queued between two answers runs when the next dialog opens,
+// before it is answered (a timer tick between two prompts). Everything asked is recorded; a
+// dialog with no matching answer is cancelled and noted in `unexpected`.
+class ScriptedDialogs final : public Dialogs {
+public:
+    struct Prompt {
+        QString caption, label, preset;
+    };
+    struct Error {
+        QString caption, text;
+    };
+
+    // Answers for the next dialogs, in order.
+    void answerPrompt(const QString& text); // OK with this text (replacing the preset)
+    void cancelPrompt();
+    void chooseFile(const QString& fileName);
+    void cancelFileDialog();
+    void answerConfirm(bool ok);
+    void runBeforeNextDialog(std::function<void()> action);
+
+    bool scriptDone() const { return m_script.empty(); }
+
+    PromptAnswer prompt(const QString& caption, const QString& label,
+                        const QString& preset) override;
+    std::optional<QString> chooseFile(const FileDialogRequest& request) override;
+    bool confirm(const QString& caption, const QString& text) override;
+    void beep() override { ++beeps; }
+    void showError(const QString& caption, const QString& text) override;
+
+    QList<Prompt> prompts;
+    QList<FileDialogRequest> fileRequests;
+    QStringList confirmations; // "caption|text"
+    QList<Error> errors;
+    QStringList unexpected;
+    int beeps = 0;
+
+private:
+    struct PromptReply {
+        bool accepted;
+        QString text;
+    };
+    struct FileReply {
+        std::optional<QString> fileName;
+    };
+    struct ConfirmReply {
+        bool ok;
+    };
+    struct Action {
+        std::function<void()> run;
+    };
+    using Step = std::variant<PromptReply, FileReply, ConfirmReply, Action>;
+
+    void runPendingActions();
+    template <typename Reply> std::optional<Reply> take(const char* what);
+
+    std::deque<Step> m_script;
+};

@@ -1,0 +1,76 @@
+#include "support/WindowFixture.h"
+
+#include "app/Lexmora.h"
+#include "platform/ListModel.h"
+#include "platform/TComboBox.h"
+#include "platform/TStatusBar.h"
+#include "platform/TextCodec.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+const TextCodec& utf8Codec()
+{
+    static const TextCodec codec(TextCodec::Kind::Utf8);
+    return codec;
+}
+} // namespace
+
+WindowFixture::WindowFixture(Edition edition) : WindowFixture(edition, utf8Codec()) {}
+
+WindowFixture::WindowFixture(Edition edition, const TextCodec& codec)
+    : m_form(std::make_unique<TForm1>(edition, dialogs, codec))
+{
+}
+
+WindowFixture::~WindowFixture() = default;
+
+void WindowFixture::showAndActivate()
+{
+    m_form->show();
+    m_form->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_form.get()))
+        qWarning("window did not become active");
+}
+
+QAction* WindowFixture::action(const char* objectName) const
+{
+    return m_form->findChild<QAction*>(QString::fromLatin1(objectName));
+}
+
+void WindowFixture::trigger(const char* objectName) const
+{
+    QAction* item = action(objectName);
+    if (!item) {
+        qWarning("no menu item %s", objectName);
+        return;
+    }
+    item->trigger();
+}
+
+void WindowFixture::type(TComboBox& field, const QString& text)
+{
+    field.lineEdit()->setFocus();
+    QTest::keyClicks(field.lineEdit(), text);
+}
+
+void WindowFixture::press(TComboBox& field, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    field.lineEdit()->setFocus();
+    QTest::keyClick(field.lineEdit(), key, modifiers);
+}
+
+QByteArrayList WindowFixture::entries(const TComboBox& field)
+{
+    QByteArrayList list;
+    for (qsizetype i = 0; i < field.items().size(); ++i)
+        list << field.items().at(i).toByteArray();
+    return list;
+}
+
+QString WindowFixture::counter() const
+{
+    return m_form->StatusBar1->simpleText();
+}

@@ -1,0 +1,14 @@
+#!/bin/sh
+# Installs the Debian 12 packages lexmorix needs to build, run and test, if any are missing.
+set -eu
+packages="g++ cmake ninja-build qt6-base-dev libqt6sql6-sqlite libsqlite3-dev libgsf-1-dev
+fonts-dejavu-core xdg-utils"
+missing=""
+for p in $packages; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+echo "Installing:$missing"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing

@@ -1,0 +1,7 @@
+#!/bin/sh
+# Installs what is missing, builds, and runs every test (offscreen, no display needed).
+set -eu
+cd "$(dirname "$0")/.."
+tools/install-deps.sh
+tools/build.sh
+cd build && ctest --output-on-failure -j2
