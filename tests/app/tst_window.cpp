@@ -1,21 +1,604 @@
+#include "app/AppTexts.h"
 #include "app/Lexmora.h"
+#include "platform/ListModel.h"
+#include "platform/TComboBox.h"
+#include "platform/TStatusBar.h"
+#include "platform/TextCodec.h"
 #include "support/TestWorkspace.h"
 #include "support/WindowFixture.h"
 
+#include <QAction>
+#include <QDir>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace {
+
+const QString kCounter = QString::fromLatin1(appTexts::counterPrefix);
+
+void fill(TComboBox& field, const QByteArrayList& entries)
+{
+    for (const QByteArray& entry : entries)
+        field.items().append(entry);
+}
+
+bool isWebStyle(const TComboBox& field)
+{
+    const QLineEdit* edit = field.lineEdit();
+    return edit->palette().color(QPalette::Text) == QColor(0, 0, 255) && edit->font().underline();
+}
+
+bool isPlainBlack(const TComboBox& field)
+{
+    const QLineEdit* edit = field.lineEdit();
+    return edit->palette().color(QPalette::Text) == QColor(0, 0, 0) && !edit->font().underline();
+}
+
+} // namespace
 
 class TestWindow : public QObject {
     Q_OBJECT
 private slots:
-    void startsWithEmptyFields();
+    void init();
+    void cleanup();
+
+    void startupLoading_data();
+    void startupLoading();
+    void loadsOnlyOnce();
+    void startupFailureGoesToErrorReport();
+    void completionKeepsTypedLettersAndPairs();
+    void typingPastLastMatchEmptiesPartner();
+    void backspaceAlwaysRaisesChange();
+    void arrowKeysChooseAndPair_data();
+    void arrowKeysChooseAndPair();
+    void mouseChoiceFromListRaisesChange();
+    void codeChangesRaiseNothing();
+    void webColouring();
+    void reducedEditionHasNoWebColouring();
+    void counterShowsAndHides_data();
+    void counterShowsAndHides();
+    void controlsAtTheirPlaces();
+    void menuTree_data();
+    void menuTree();
+    void windowTexts();
+    void unwritableCharacterTypedAsQuestionMark();
+    void quitClosesWithoutSaving();
+
+private:
+    std::unique_ptr<TestWorkspace> m_workspace;
 };
 
-void TestWindow::startsWithEmptyFields()
+void TestWindow::init()
 {
-    TestWorkspace workspace;
+    m_workspace = std::make_unique<TestWorkspace>();
+}
+
+void TestWindow::cleanup()
+{
+    m_workspace.reset();
+}
+
+void TestWindow::startupLoading_data()
+{
+    QTest::addColumn<QByteArray>("phrase"); // "<none>": no file; "<folder>": a folder of that name
+    QTest::addColumn<QByteArray>("mean");
+    QTest::addColumn<QString>("primaryText");
+    QTest::addColumn<QString>("secondaryText");
+    QTest::addColumn<int>("primaryEntries");
+    QTest::addColumn<int>("secondaryEntries");
+    QTest::addColumn<int>("primaryIndex");
+
+    QTest::newRow("no files") << QByteArray("<none>") << QByteArray("<none>") << QString()
+                              << QString() << 0 << 0 << -1;
+    QTest::newRow("only Phrase.log") << QByteArray("apple\r\npear\r\n") << QByteArray("<none>")
+                                     << QString() << QString() << 2 << 0 << -1;
+    QTest::newRow("both files") << QByteArray("apple\r\npear\r\n") << QByteArray("alma\r\n")
+                                << u"apple"_qs << u"alma"_qs << 2 << 1 << 0;
+    QTest::newRow("folder as Phrase.log") << QByteArray("<folder>") << QByteArray("alma\r\n")
+                                          << QString() << QString() << 0 << 0 << -1;
+    QTest::newRow("empty secondary file")
+        << QByteArray("apple\r\n") << QByteArray() << u"apple"_qs << QString() << 1 << 0 << 0;
+}
+
+void TestWindow::startupLoading()
+{
+    QFETCH(QByteArray, phrase);
+    QFETCH(QByteArray, mean);
+    QFETCH(QString, primaryText);
+    QFETCH(QString, secondaryText);
+    QFETCH(int, primaryEntries);
+    QFETCH(int, secondaryEntries);
+    QFETCH(int, primaryIndex);
+    const auto place = [this](const char* name, const QByteArray& contents) {
+        if (contents == "<folder>")
+            QDir().mkdir(QString::fromLatin1(name));
+        else if (contents != "<none>")
+            m_workspace->writeFile(QString::fromLatin1(name), contents);
+    };
+    place("Phrase.log", phrase);
+    place("Mean.log", mean);
+
     WindowFixture window;
     window.showAndActivate();
-    QCOMPARE(window.form().clientSize(), QSize(593, 87));
+    TForm1& form = window.form();
+    QCOMPARE(form.ComboBox1->lineEdit()->text(), primaryText);
+    QCOMPARE(form.ComboBox2->lineEdit()->text(), secondaryText);
+    QCOMPARE(form.ComboBox1->items().size(), primaryEntries);
+    QCOMPARE(form.ComboBox2->items().size(), secondaryEntries);
+    QCOMPARE(form.ComboBox1->itemIndex(), primaryIndex);
+    QCOMPARE(window.counter(), QString()); // no change event at start
+    QVERIFY(window.dialogs.errors.isEmpty());
+    QVERIFY(form.ComboBox1->lineEdit()->hasFocus());
+}
+
+void TestWindow::loadsOnlyOnce()
+{
+    m_workspace->writeFile(QStringLiteral("Phrase.log"), "apple\r\n");
+    m_workspace->writeFile(QStringLiteral("Mean.log"), "alma\r\n");
+    WindowFixture window;
+    window.showAndActivate();
+    TForm1& form = window.form();
+    form.ComboBox1->items().append("added during the run");
+    m_workspace->writeFile(QStringLiteral("Phrase.log"), "changed\r\n");
+
+    // The offscreen platform never re-activates on its own: deliver a second activation.
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(&form, &deactivate);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&form, &activate);
+
+    QCOMPARE(WindowFixture::entries(*form.ComboBox1),
+             (QByteArrayList{"apple", "added during the run"}));
+}
+
+void TestWindow::startupFailureGoesToErrorReport()
+{
+    m_workspace->writeFile(QStringLiteral("Phrase.log"), "a\r\nb\r\nc\r\n");
+    WindowFixture window;
+    window.form().ComboBox1->items().setCapacity({2, 100});
+    window.showAndActivate();
+    QCOMPARE(window.dialogs.errors.size(), 1);
+    QCOMPARE(window.dialogs.errors[0].caption, u"tst_window"_qs);
+    QCOMPARE(window.dialogs.errors[0].text, u"Unable to insert a line."_qs);
+    QCOMPARE(WindowFixture::entries(*window.form().ComboBox1), (QByteArrayList{"a", "b"}));
+}
+
+void TestWindow::completionKeepsTypedLettersAndPairs()
+{
+    WindowFixture window;
+    window.showAndActivate();
+    TForm1& form = window.form();
+    fill(*form.ComboBox1, {"apple", "Apricot", "banana"});
+    fill(*form.ComboBox2, {"alma", "sargabarack", "banan"});
+    QSignalSpy changes(form.ComboBox1, &TComboBox::changed);
+    QLineEdit* edit = form.ComboBox1->lineEdit();
+
+    WindowFixture::type(*form.ComboBox1, u"a"_qs);
+    QCOMPARE(edit->text(), u"apple"_qs);
+    QCOMPARE(edit->selectedText(), u"pple"_qs);
+    QCOMPARE(form.ComboBox1->itemIndex(), 0);
+    QCOMPARE(form.ComboBox2->lineEdit()->text(), u"alma"_qs);
+    QCOMPARE(window.counter(), kCounter + u"0"_qs);
+    QCOMPARE(changes.size(), 1);
+
+    WindowFixture::type(*form.ComboBox1, u"p"_qs); // same entry stays chosen: nothing raised
+    QCOMPARE(edit->text(), u"apple"_qs);
+    QCOMPARE(edit->selectedText(), u"ple"_qs);
+    QCOMPARE(changes.size(), 1);
+
+    WindowFixture::type(*form.ComboBox1, u"r"_qs);
+    QCOMPARE(edit->text(), u"apricot"_qs);
+    QCOMPARE(edit->selectedText(), u"icot"_qs);
+    QCOMPARE(form.ComboBox1->itemIndex(), 1);
+    QCOMPARE(form.ComboBox2->lineEdit()->text(), u"sargabarack"_qs);
+    QCOMPARE(window.counter(), kCounter + u"1"_qs);
+    QCOMPARE(changes.size(), 2);
+}
+
+void TestWindow::typingPastLastMatchEmptiesPartner()
+{
+    WindowFixture window;
+    window.showAndActivate();
+    TForm1& form = window.form();
+    fill(*form.ComboBox1, {"one", "two", "three"});
+    fill(*form.ComboBox2, {"egy", "ketto", "harom"});
+    form.ComboBox1->setItemIndex(2);
+    form.ComboBox2->setItemIndex(2);
+    form.ComboBox1->lineEdit()->setFocus();
+    form.ComboBox1->lineEdit()->end(false);
+
+    WindowFixture::type(*form.ComboBox1, u"x"_qs);
+    QCOMPARE(form.ComboBox1->lineEdit()->text(), u"threex"_qs);
+    QCOMPARE(form.ComboBox1->itemIndex(), -1);
+    QCOMPARE(form.ComboBox2->lineEdit()->text(), QString());
+    QCOMPARE(window.counter(), kCounter + u"-1"_qs);
+
+    // Typing into the secondary field leaves the typed primary text alone.
+    WindowFixture::type(*form.ComboBox2, u"q"_qs);
+    QCOMPARE(form.ComboBox2->lineEdit()->text(), u"q"_qs);
+    QCOMPARE(form.ComboBox1->lineEdit()->text(), u"threex"_qs);
+    QCOMPARE(window.counter(), kCounter + u"-1"_qs);
+}
+
+void TestWindow::backspaceAlwaysRaisesChange()
+{
+    WindowFixture window;
+    window.showAndActivate();
+    TForm1& form = window.form();
+    QSignalSpy changes(form.ComboBox1, &TComboBox::changed);
+    WindowFixture::press(*form.ComboBox1, Qt::Key_Backspace);
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(window.counter(), kCounter + u"-1"_qs);
+
+    fill(*form.ComboBox1, {"word"});
+    fill(*form.ComboBox2, {"szo"});
+    WindowFixture::type(*form.ComboBox1, u"w"_qs); // "word", "ord" selected
+    WindowFixture::press(*form.ComboBox1, Qt::Key_Backspace);
+    QCOMPARE(form.ComboBox1->lineEdit()->text(), u"w"_qs); // the selection went
+    QCOMPARE(form.ComboBox1->itemIndex(), -1);
+    QCOMPARE(form.ComboBox2->lineEdit()->text(), QString());
+    QCOMPARE(changes.size(), 3);
+}
+
+void TestWindow::arrowKeysChooseAndPair_data()
+{
+    QTest::addColumn<bool>("inPrimary");
+    QTest::addColumn<int>("primaryCount");
+    QTest::addColumn<int>("secondaryCount");
+    QTest::addColumn<int>("downPresses");
+    QTest::addColumn<QString>("partnerText");
+    QTest::addColumn<QString>("counterEnd");
+    QTest::newRow("primary 5, secondary has 3") << true << 7 << 3 << 6 << QString() << u"5"_qs;
+    QTest::newRow("secondary 5, primary has 3") << false << 3 << 7 << 6 << QString() << u"-1"_qs;
+    QTest::newRow("primary 1, both long") << true << 4 << 4 << 2 << u"s1"_qs << u"1"_qs;
+}
+
+void TestWindow::arrowKeysChooseAndPair()
+{
+    QFETCH(bool, inPrimary);
+    QFETCH(int, primaryCount);
+    QFETCH(int, secondaryCount);
+    QFETCH(int, downPresses);
+    QFETCH(QString, partnerText);
+    QFETCH(QString, counterEnd);
+    WindowFixture window;
+    window.showAndActivate();
+    TForm1& form = window.form();
+    for (int i = 0; i < primaryCount; ++i)
+        form.ComboBox1->items().append("p" + QByteArray::number(i));
+    for (int i = 0; i < secondaryCount; ++i)
+        form.ComboBox2->items().append("s" + QByteArray::number(i));
+    TComboBox& field = inPrimary ? *form.ComboBox1 : *form.ComboBox2;
+    TComboBox& partner = inPrimary ? *form.ComboBox2 : *form.ComboBox1;
+    QSignalSpy changes(&field, &TComboBox::changed);
+    for (int i = 0; i < downPresses; ++i)
+        WindowFixture::press(field, Qt::Key_Down);
+    QCOMPARE(changes.size(), downPresses);
+    QCOMPARE(field.itemIndex(), downPresses - 1);
+    QCOMPARE(partner.lineEdit()->text(), partnerText);
+    QCOMPARE(window.counter(), kCounter + counterEnd);
+}
+
+void TestWindow::mouseChoiceFromListRaisesChange()
+{
+    WindowFixture window;
+    window.showAndActivate();
+    TForm1& form = window.form();
+    fill(*form.ComboBox1, {"first", "second", "third"});
+    fill(*form.ComboBox2, {"elso", "masodik", "harmadik"});
+    QSignalSpy changes(form.ComboBox1, &TComboBox::changed);
+    QTest::mouseClick(form.ComboBox1->findChild<QToolButton*>(u"dropButton"_qs), Qt::LeftButton);
+    QListView* list = form.ComboBox1->popupList();
+    QVERIFY(list->isVisible());
+    const QRect row = list->visualRect(form.ComboBox1->items().index(2));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    QVERIFY(!list->isVisible());
+    QCOMPARE(form.ComboBox1->lineEdit()->text(), u"third"_qs);
+    QCOMPARE(form.ComboBox2->lineEdit()->text(), u"harmadik"_qs);
+    QCOMPARE(changes.size(), 1);
+
+    // Choosing the same entry again still raises the change event.
+    QTest::mouseClick(form.ComboBox1->findChild<QToolButton*>(u"dropButton"_qs), Qt::LeftButton);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    QCOMPARE(changes.size(), 2);
+}
+
+void TestWindow::codeChangesRaiseNothing()
+{
+    WindowFixture window;
+    window.showAndActivate();
+    TForm1& form = window.form();
+    QSignalSpy changes(form.ComboBox1, &TComboBox::changed);
+    fill(*form.ComboBox1, {"a", "b", "c"});
+    form.ComboBox1->setItemIndex(1);
+    form.ComboBox1->setText("typed by code");
+    QCOMPARE(form.ComboBox1->itemIndex(), -1);
+    form.ComboBox1->setItemIndex(2);
+    form.ComboBox1->items().removeAt(0);
+    QCOMPARE(form.ComboBox1->itemIndex(), 1); // still "c"
+    form.ComboBox1->items().removeAt(1);
+    QCOMPARE(form.ComboBox1->itemIndex(), -1);
+    QCOMPARE(form.ComboBox1->lineEdit()->text(), u"c"_qs); // the text stays
+    form.ComboBox1->clear();
+    QCOMPARE(changes.size(), 0);
+    QCOMPARE(window.counter(), QString());
+}
+
+void TestWindow::webColouring()
+{
+    WindowFixture window;
+    window.showAndActivate();
+    TForm1& form = window.form();
+    WindowFixture::type(*form.ComboBox1, u"http:/"_qs);
+    QVERIFY(!isWebStyle(*form.ComboBox1));
+    WindowFixture::type(*form.ComboBox1, u"/"_qs);
+    QVERIFY(isWebStyle(*form.ComboBox1));
+    WindowFixture::type(*form.ComboBox1, u"example.com"_qs); // stays while the address grows
+    QVERIFY(isWebStyle(*form.ComboBox1));
+    for (int i = 0; i < 18; ++i)
+        WindowFixture::press(*form.ComboBox1, Qt::Key_Backspace);
+    QVERIFY(isPlainBlack(*form.ComboBox1));
+
+    WindowFixture::type(*form.ComboBox1, u"HTTP://"_qs);
+    QVERIFY(!isWebStyle(*form.ComboBox1));
+    form.ComboBox1->setText("");
+
+    // An entry longer than "http://" chosen from the list does not colour.
+    form.ComboBox1->items().append("http://example.com");
+    WindowFixture::press(*form.ComboBox1, Qt::Key_Down);
+    QCOMPARE(form.ComboBox1->lineEdit()->text(), u"http://example.com"_qs);
+    QVERIFY(!isWebStyle(*form.ComboBox1));
+}
+
+void TestWindow::reducedEditionHasNoWebColouring()
+{
+    WindowFixture window(Edition::Basic);
+    window.showAndActivate();
+    TForm1& form = window.form();
+    const QColor designed = form.ComboBox1->lineEdit()->palette().color(QPalette::Text);
+    WindowFixture::type(*form.ComboBox1, u"http://"_qs);
+    QCOMPARE(form.ComboBox1->lineEdit()->palette().color(QPalette::Text), designed);
+    QVERIFY(!form.ComboBox1->lineEdit()->font().underline());
+    QCOMPARE(window.counter(), kCounter + u"-1"_qs); // pairing and counter still run
+}
+
+void TestWindow::counterShowsAndHides_data()
+{
+    QTest::addColumn<int>("edition");
+    QTest::addColumn<int>("startHeight");
+    QTest::newRow("full") << int(Edition::Full) << 87;
+    QTest::newRow("basic") << int(Edition::Basic) << 81;
+}
+
+void TestWindow::counterShowsAndHides()
+{
+    QFETCH(int, edition);
+    QFETCH(int, startHeight);
+    WindowFixture window(static_cast<Edition>(edition));
+    window.showAndActivate();
+    TForm1& form = window.form();
+    QCOMPARE(form.clientSize(), QSize(593, startHeight));
+    window.trigger("On1");
+    QVERIFY(form.StatusBar1->isVisible());
+    QCOMPARE(form.clientSize(), QSize(593, 110));
+    QCOMPARE(window.counter(), QString()); // showing it sets no text
+    window.trigger("Off1");
+    QCOMPARE(form.clientSize(), QSize(593, startHeight));
+    // The counter text stays up to date while the bar is hidden.
+    WindowFixture::press(*form.ComboBox1, Qt::Key_Backspace);
+    QCOMPARE(window.counter(), kCounter + u"-1"_qs);
+    QVERIFY(!form.StatusBar1->isVisible());
+}
+
+void TestWindow::controlsAtTheirPlaces()
+{
+    WindowFixture full;
+    struct Place {
+        const char* name;
+        QRect geometry;
+        bool visible;
+    };
+    const Place places[] = {
+        {"SpeedButton1", {0, 48, 593, 33}, true},    {"SpeedButton2", {0, 48, 593, 33}, false},
+        {"Image1", {0, 83, 593, 4}, true},           {"ComboBox1", {0, 0, 593, 25}, true},
+        {"ComboBox2", {0, 24, 593, 23}, true},       {"RichEdit1", {0, 80, 593, 81}, false},
+        {"OleContainer1", {168, 0, 25, 33}, false},  {"StatusBar1", {0, 80, 593, 30}, false},
+        {"OleContainer2", {336, 8, 121, 17}, false},
+    };
+    full.showAndActivate();
+    for (const Place& place : places) {
+        auto* widget = full.form().findChild<QWidget*>(QString::fromLatin1(place.name));
+        QVERIFY2(widget, place.name);
+        QCOMPARE(widget->geometry(), place.geometry);
+        QCOMPARE(widget->isVisible(), place.visible);
+    }
+    QCOMPARE(full.form().SpeedButton1->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(full.form().ComboBox1->lineEdit()->cursor().shape(), Qt::PointingHandCursor);
+
+    WindowFixture basic(Edition::Basic);
+    QVERIFY(!basic.form().findChild<QWidget*>(u"Image1"_qs));
+    QVERIFY(!basic.form().findChild<QWidget*>(u"OleContainer2"_qs));
+    QCOMPARE(basic.form().RichEdit1->geometry(), QRect(0, 72, 593, 86));
+}
+
+void TestWindow::menuTree_data()
+{
+    QTest::addColumn<int>("edition");
+    QTest::addColumn<QStringList>("expected"); // "path > caption = ObjectName", in menu order
+    const QStringList shared = {
+        "&File = Files1",
+        "&File > &Open List Primary Field As.... = OpenList1",
+        "&File > &Open Notes As.... = OpenAs1",
+        "&File > &Save Notes As... = SaveAs1",
+        "&File > &Save List Primary Field As... = SaveListOtherName1",
+        "&File > &Save Actual Fields... = SaveActual1",
+        "&File > &Save Both Fields Consecutively... = SaveBoth1",
+        "&File > &Close Editor... = CloseEditor1",
+        "&File > &Quit = Exit2",
+        "&Tools = ools1",
+        "&Tools > &Clear Primary Field = ClearPrimaryFiled1",
+        "&Tools > &Clear Secondary Field = ClearSecondaryField1",
+        "&Tools > &Clear All Fields = Exit1",
+        "&Tools > &Step = Step1",
+        "&Tools > &Step > &Field Cursor 1 = Field11",
+        "&Tools > &Step > &Field Cursor 2 = Field21",
+        "&Tools > &Step > &All Field Cursors... = AllFieldCursors1",
+        "&Tools > &Delete Actual Registration... = Delete1",
+        "&Tools > &Save Fields... = SaveFields1",
+        "&Tools > &Delete All Fields Registration Throughout ... = Other1",
+        "&Tools > &Special Bidding Stripe Execution... = Other2",
+        "&Tools > &Know Files Run.... = RunAKnowFile1",
+        "&Tools > &Run a Files Windows Directory... = RunaFiles1",
+        "&Tools > &Counter = Counter1",
+        "&Tools > &Counter > &On = On1",
+        "&Tools > &Counter > &Off = Off1",
+    };
+    const QStringList fullTools = {
+        "&Tools > &Other File Running... = OtherFileRunning1",
+        "&Tools > &Connect To Web... = ConnectToWeb1",
+    };
+    const QStringList other = {
+        "&Other = Other3",
+        "&Other > &New Data Take... = N1",
+        "&Other > &Close New Data Take... = CloseDataTake1",
+        "&Other > &New Data Take File... = SaveFields2",
+        "&Other > &New Data Take File... > &Open... = Open1",
+        "&Other > &New Data Take File... > &Save... = Save1",
+        "&Other > &Insert = Insert1",
+        "&Other > &Insert > &Date And Time... = DateTime1",
+        "&Other > &Insert > &Date And Time encoded format... = imeCodeFormate1",
+        "&Other > &Insert > &Root Directory List... = DirectoryList1",
+        "&Other > &Insert > &Program Files List... = ProgramFilesList1",
+        "&Other > &Insert > &Choose a directory... = ChooseaDirectory1",
+        "&Other > &Insert > &Files = Files2",
+        "&Other > &Insert > &Files > &Root... = Root1",
+        "&Other > &Insert > &Files > &Windows... = Windows1",
+        "&Other > &Insert > &Files > &Any... = Any1",
+        "&Other > &Add Data To List = AddDataToList1",
+        "&Other > &Add Data To List > &Primary Field... = PrimaryField1",
+        "&Other > &Add Data To List > &Secundary Field... = SecundaryField1",
+        "&Other > &Add Data To List > &All Field... = AllField1",
+        "&Other > &Delete Data From List = DeleteDataFromList1",
+        "&Other > &Delete Data From List > &Primary Field Actual Data... = PrimaryFieldFromData1",
+        "&Other > &Delete Data From List > &Secundary Field Actual Data.. = "
+        "SecundaryFieldActualData1",
+        "&Other > &Delete Data From List > &Both Field Actual Data... = BothFieldActualData1",
+        "&Other > &Append Data From List = AppendDataFromList1",
+        "&Other > &Append Data From List > &Primary Field... = PrimaryField2",
+        "&Other > &Append Data From List > Secundary Field... = SecundaryField2",
+        "&Other > &Append Data From List > &Both Fields... = BothFields1",
+        "&Other > &Special Data Handler = SpecialDataHandler1",
+        "&Other > &Special Data Handler > &Write An Actual Data In Registry Database... = "
+        "WriteDatasFromRegistryDatabase1",
+        "&Other > &Special Data Handler > &Read Actual Data From Registry Database... = "
+        "ReadDatasFromRegistryDatabase1",
+        "&Other > &Generate = Generate1",
+        "&Other > &Generate > &Ordinal number... = N2",
+        "&Other > &Generate > &Ordinal Character... = Character1",
+        "&Other > &Generate > &Randomize Words  (From 4. Character)... = RandomizeWords1",
+        "&Other > &Generate > &Randomize Words  (From 5. Characters)... = "
+        "RandomizeWordsFrom5Characters1",
+        "&Other > &Generate > &Randomize Words Other Method   (From 4. Character)... = "
+        "RandomizeWord1",
+        "&Other > &Generate > &Randomize Words Other Method   (From 5. Character)... = "
+        "RandomizeWordsOtherMethodFrom5Character1",
+        "&Other > &Generate > &Randomize Words Other Method   (From 6. Character)... = "
+        "RandomizeWordsOtherMethodFrom6Character1",
+        "&Other > &Generate > &Randomize Variations   (From  4. Character)... = "
+        "RandomizeVariations1",
+        "&Other > &Generate > &Web Address... = WebAddress1",
+        "&Other > &Generate > &More... = More1",
+        "&Other > &Generate > &More... > & 3 Character Words... = N3CharacterWords1",
+        "&Other > &Generate > &More... > & 6 Character Words... = N6CharacterWords1",
+        "&Other > &Generate > &More... > & 7 Character Words... = N7CharacterWords1",
+        "&Other > &Generate > &More... > & 8 Character Words... = N8CharacterWords1",
+        "&Other > &Generate > &More... > & 9 Character Words... = N9CharacterWords1",
+        "&Other > &Generate > &More... > & 10 Character Words... = N10CharacterWords1",
+        "&Other > &Generate > &More... > & 11 Character Words... = N11CharacterWords1",
+        "&Other > &Generate > &More... > & 12 Character Words... = N12CharacterWords1",
+    };
+    const QStringList fullTail = {
+        "&Other > &Automatic Registration = AutomaticRegistration1",
+        "&Other > &Automatic Registration > &On = On2",
+        "&Other > &Automatic Registration > &Off = Off2",
+        "&Routines Continues = Routines1",
+        "&Routines Continues > &Word Generator... = WordGenerator1",
+        "&Web = Web1",
+        "&Web > &Online Contact... = Contact1",
+        "&Web > &Offline Contact... = OfflineContact1",
+    };
+    QTest::newRow("full") << int(Edition::Full) << shared + fullTools + other + fullTail;
+    QTest::newRow("basic") << int(Edition::Basic) << shared + other;
+}
+
+void TestWindow::menuTree()
+{
+    QFETCH(int, edition);
+    QFETCH(QStringList, expected);
+    WindowFixture window(static_cast<Edition>(edition));
+    QStringList found;
+    std::function<void(const QList<QAction*>&, const QString&)> walk =
+        [&](const QList<QAction*>& actions, const QString& path) {
+            for (QAction* action : actions) {
+                const QString itemPath =
+                    path.isEmpty() ? action->text() : path + u" > "_qs + action->text();
+                found << itemPath + u" = "_qs + action->objectName();
+                if (action->menu())
+                    walk(action->menu()->actions(), itemPath);
+            }
+        };
+    walk(window.form().MainMenu1->actions(), QString());
+    QCOMPARE(found, expected);
+    QVERIFY(!window.action("CloseEditor1")->isEnabled());
+    QVERIFY(window.action("Exit2")->isEnabled());
+}
+
+void TestWindow::windowTexts()
+{
+    WindowFixture window;
+    TForm1& form = window.form();
+    QCOMPARE(form.windowTitle(),
+             u"Word, Phrase, Slange, Sentence And Meaning Collector & Other... "_qs);
+    QCOMPARE(form.SpeedButton1->text(), u"Data Take..."_qs);
+    QCOMPARE(form.SpeedButton1->toolTip(), u"Data Take...."_qs);
+    QCOMPARE(form.SpeedButton2->text(), u"New Data Take..."_qs);
+    QCOMPARE(form.SpeedButton2->toolTip(), QString());
+    QCOMPARE(form.ComboBox1->lineEdit()->toolTip(), u"Field 1"_qs);
+    QCOMPARE(form.ComboBox2->lineEdit()->toolTip(), u"Field 2"_qs);
+    QCOMPARE(kCounter, u"Entry/Registration Counter:  "_qs);
+    QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!(form.windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+}
+
+void TestWindow::unwritableCharacterTypedAsQuestionMark()
+{
+    static const TextCodec centralEuropean(TextCodec::Kind::Windows1250);
+    WindowFixture window(Edition::Full, centralEuropean);
+    window.showAndActivate();
+    TForm1& form = window.form();
+    WindowFixture::type(*form.ComboBox1, u"ő中"_qs);
+    QCOMPARE(form.ComboBox1->lineEdit()->text(), u"ő?"_qs);
+    QCOMPARE(form.ComboBox1->text(), QByteArray("\xF5?"));
+}
+
+void TestWindow::quitClosesWithoutSaving()
+{
+    WindowFixture window;
+    window.showAndActivate();
+    window.form().ComboBox1->items().append("unsaved");
+    window.trigger("Exit2");
+    QVERIFY(!window.form().isVisible());
+    QVERIFY(!m_workspace->exists(u"Phrase.log"_qs));
+    QVERIFY(window.dialogs.unexpected.isEmpty());
 }
 
 QTEST_MAIN(TestWindow)

@@ -53,7 +53,15 @@ void WindowFixture::trigger(const char* objectName) const
 void WindowFixture::type(TComboBox& field, const QString& text)
 {
     field.lineEdit()->setFocus();
-    QTest::keyClicks(field.lineEdit(), text);
+    for (QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(field.lineEdit(), char(c.unicode()));
+            continue;
+        }
+        // QTest maps only ASCII to keys; other characters arrive as the key's text.
+        QTest::sendKeyEvent(QTest::Click, field.lineEdit(), Qt::Key_unknown, QString(c),
+                            Qt::NoModifier);
+    }
 }
 
 void WindowFixture::press(TComboBox& field, Qt::Key key, Qt::KeyboardModifiers modifiers)
