@@ -1,4 +1,158 @@
-int main()
+// Times what a user of a big list waits for: reading a list file of a million entries into the
+// primary field, saving it, the first opening of the drop-down list and one completion keystroke,
+// and reports the memory the loaded list costs. "--peer" measures a plain QComboBox filled with
+// addItems from the same file, for comparison.
+//
+//   build/bench/bench_lists [entries] [--peer]
+#include "lists/ListFile.h"
+#include "platform/FileIO.h"
+#include "platform/ListModel.h"
+#include "platform/TComboBox.h"
+#include "platform/TextCodec.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+long residentBytes()
 {
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+// Eight random letters a-y per line; the last line alone starts with "z", so completing "z"
+// has to look at every entry.
+QByteArray generateListFile(qsizetype entries)
+{
+    QByteArray bytes;
+    bytes.reserve(entries * 10);
+    QRandomGenerator random(42);
+    for (qsizetype i = 0; i < entries; ++i) {
+        for (int letter = 0; letter < 8; ++letter)
+            bytes += char('a' + (i + 1 == entries && letter == 0 ? 25 : random.bounded(25)));
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+double seconds(QElapsedTimer& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+void report(const char* what, double value, const char* unit)
+{
+    std::printf("%-44s %10.4f %s\n", what, value, unit);
+}
+
+int benchmarkField(const QString& fileName, qsizetype fileSize, qsizetype entries)
+{
+    const TextCodec codec(TextCodec::Kind::Utf8);
+    TComboBox field(codec);
+    field.resize(593, 25);
+    field.show();
+    QCoreApplication::processEvents();
+    const long before = residentBytes();
+
+    QElapsedTimer timer;
+    timer.start();
+    listFile::readList(field.items(), fileName);
+    report("read + fill primary field", seconds(timer), "s");
+    const long after = residentBytes();
+    report("memory above the file's size, per entry", double(after - before - fileSize) / entries,
+           "bytes");
+
+    timer.restart();
+    fileio::writeWholeFile(fileName, listFile::writtenForm(field.items().entries()),
+                           fileio::Durability::Unsynced);
+    report("save (without the sync to disk)", seconds(timer), "s");
+    timer.restart();
+    listFile::writeList(field.items().entries(), fileName);
+    report("save with the sync to disk", seconds(timer), "s");
+
+    timer.restart();
+    field.showPopup();
+    QCoreApplication::processEvents();
+    report("first opening of the drop-down list", seconds(timer), "s");
+    field.hidePopup();
+    QCoreApplication::processEvents();
+
+    field.lineEdit()->setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
+    timer.restart();
+    QApplication::sendEvent(field.lineEdit(), &press);
+    report("completion keystroke (match is the last entry)", seconds(timer) * 1000, "ms");
+    if (field.itemIndex() != entries - 1) {
+        std::fprintf(stderr, "completion chose %d\n", field.itemIndex());
+        return 1;
+    }
     return 0;
+}
+
+int benchmarkPeer(const QString& fileName, qsizetype fileSize, qsizetype entries)
+{
+    QComboBox combo;
+    combo.setEditable(true);
+    combo.resize(593, 25);
+    combo.show();
+    QCoreApplication::processEvents();
+    const long before = residentBytes();
+    QElapsedTimer timer;
+    timer.start();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    const QStringList lines =
+        QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    combo.addItems(lines);
+    report("peer: read + QComboBox::addItems", seconds(timer), "s");
+    report("peer: memory above the file's size, per entry",
+           double(residentBytes() - before - fileSize) / entries, "bytes");
+    timer.restart();
+    combo.showPopup();
+    QCoreApplication::processEvents();
+    report("peer: first opening of the drop-down list", seconds(timer), "s");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    qsizetype entries = 1'000'000;
+    bool peer = false;
+    for (const QString& argument : application.arguments().mid(1)) {
+        if (argument == u"--peer")
+            peer = true;
+        else
+            entries = argument.toLongLong();
+    }
+
+    QTemporaryDir folder;
+    const QString fileName = folder.filePath(QStringLiteral("Phrase.log"));
+    const QByteArray bytes = generateListFile(entries);
+    fileio::writeWholeFile(fileName, bytes, fileio::Durability::Unsynced);
+    std::printf("%lld entries, %lld bytes\n", static_cast<long long>(entries),
+                static_cast<long long>(bytes.size()));
+    return peer ? benchmarkPeer(fileName, bytes.size(), entries)
+                : benchmarkField(fileName, bytes.size(), entries);
 }
