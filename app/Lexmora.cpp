@@ -101,37 +101,15 @@ void TForm1::createControls()
         Image1->setPixmap(gradientStrip(Image1->size()));
     }
 
-    ComboBox1 = new TComboBox(m_codec, m_client);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setGeometry(0, 0, kClientWidth, 25);
-    ComboBox1->setHint(QString::fromLatin1(appTexts::primaryFieldHint));
-    ComboBox1->setListRowHeight(17);
-    ComboBox1->lineEdit()->setFont(pixelFont(QStringLiteral("Comic Sans MS"), 12));
-    {
-        QPalette palette = ComboBox1->lineEdit()->palette();
-        palette.setColor(QPalette::Base, palette.color(QPalette::ToolTipBase));
-        palette.setColor(QPalette::Text, palette.color(QPalette::WindowText));
-        ComboBox1->lineEdit()->setPalette(palette);
-    }
+    ComboBox1 = createField({"ComboBox1", QRect(0, 0, kClientWidth, 25), appTexts::primaryFieldHint,
+                             17, pixelFont(QStringLiteral("Comic Sans MS"), 12),
+                             palette().color(QPalette::ToolTipBase),
+                             palette().color(QPalette::WindowText)});
     connect(ComboBox1, &TComboBox::changed, this, [this] { dispatch(&TForm1::ComboBox1Change); });
-
-    ComboBox2 = new TComboBox(m_codec, m_client);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->setGeometry(0, 24, kClientWidth, 23);
-    ComboBox2->setHint(QString::fromLatin1(appTexts::secondaryFieldHint));
-    ComboBox2->setListRowHeight(15);
-    ComboBox2->lineEdit()->setFont(pixelFont(QStringLiteral("Arial"), 12));
-    {
-        QPalette palette = ComboBox2->lineEdit()->palette();
-        palette.setColor(QPalette::Base, palette.color(QPalette::Highlight));
-        palette.setColor(QPalette::Text, Qt::white);
-        ComboBox2->lineEdit()->setPalette(palette);
-    }
+    ComboBox2 = createField(
+        {"ComboBox2", QRect(0, 24, kClientWidth, 23), appTexts::secondaryFieldHint, 15,
+         pixelFont(QStringLiteral("Arial"), 12), palette().color(QPalette::Highlight), Qt::white});
     connect(ComboBox2, &TComboBox::changed, this, [this] { dispatch(&TForm1::ComboBox2Change); });
-    for (TComboBox* field : {ComboBox1, ComboBox2}) {
-        field->setCursor(Qt::PointingHandCursor);
-        field->lineEdit()->setCursor(Qt::PointingHandCursor);
-    }
     setTabOrder(ComboBox1, ComboBox2);
 
     RichEdit1 = new QTextEdit(m_client);
@@ -174,6 +152,24 @@ void TForm1::createControls()
     }
 }
 
+TComboBox* TForm1::createField(const FieldLook& look)
+{
+    auto* field = new TComboBox(m_codec, m_client);
+    field->setObjectName(QString::fromLatin1(look.name));
+    field->setGeometry(look.geometry);
+    field->setHint(QString::fromLatin1(look.hint));
+    field->setListRowHeight(look.rowHeight);
+    field->setCursor(Qt::PointingHandCursor);
+    QLineEdit* edit = field->lineEdit();
+    edit->setCursor(Qt::PointingHandCursor);
+    edit->setFont(look.font);
+    QPalette colours = edit->palette();
+    colours.setColor(QPalette::Base, look.background);
+    colours.setColor(QPalette::Text, look.text);
+    edit->setPalette(colours);
+    return field;
+}
+
 QSize TForm1::clientSize() const
 {
     return m_client->size();
@@ -188,9 +184,11 @@ void TForm1::adjustAutoSize()
             bottom = qMax(bottom, widget->geometry().bottom() + 1);
     }
     m_client->setFixedSize(kClientWidth, bottom);
-    const int menuHeight = MainMenu1 ? MainMenu1->heightForWidth(kClientWidth) : 0;
-    setFixedSize(kClientWidth,
-                 bottom + qMax(menuHeight, MainMenu1 ? MainMenu1->sizeHint().height() : 0));
+    // The menu bar sits above the client area; it may wrap onto a second row.
+    const int menuHeight =
+        MainMenu1 ? qMax(MainMenu1->heightForWidth(kClientWidth), MainMenu1->sizeHint().height())
+                  : 0;
+    setFixedSize(kClientWidth, bottom + menuHeight);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)

@@ -121,7 +121,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct FieldLook {
+        const char* name;
+        QRect geometry;
+        const char* hint;
+        int rowHeight;
+        QFont font;
+        QColor background;
+        QColor text;
+    };
+
     void createControls();
+    TComboBox* createField(const FieldLook& look);
     void createMenu(); // app/MainMenu.cpp
     void adjustAutoSize();
     void setCounter(int index);
