@@ -2,6 +2,7 @@
 
 #include "app/AppTexts.h"
 #include "app/ErrorReport.h"
+#include "listings/FormatSettings.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
 #include "platform/TComboBox.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
+#include <QLocale>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
@@ -57,7 +59,9 @@ QPushButton* wideButton(const char* caption, QWidget* parent)
 TForm1::TForm1(Edition edition, Dialogs& dialogs, const TextCodec& codec, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowCloseButtonHint),
-      m_edition(edition), m_dialogs(dialogs), m_codec(codec)
+      m_edition(edition), m_dialogs(dialogs), m_codec(codec),
+      m_formatSettings(
+          std::make_unique<FormatSettings>(FormatSettings::fromLocale(QLocale::system())))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromLatin1(appTexts::windowCaption));
@@ -217,7 +221,14 @@ bool TForm1::event(QEvent* event)
         dispatch(&TForm1::FormActivate);
         return handled;
     }
+    if (event->type() == QEvent::LocaleChange)
+        setFormatSettings(FormatSettings::fromLocale(QLocale::system()));
     return QMainWindow::event(event);
+}
+
+void TForm1::setFormatSettings(const FormatSettings& settings)
+{
+    *m_formatSettings = settings;
 }
 
 void TForm1::dispatch(Handler handler)

@@ -5,7 +5,10 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 class Dialogs;
+struct FormatSettings;
 class QLabel;
 class QMenuBar;
 class QPushButton;
@@ -33,6 +36,10 @@ public:
     // report and never reaches Qt's event loop.
     void dispatch(Handler handler);
     void showErrorReport(const QString& message);
+
+    // The date, time and decimal settings are taken from the system locale at start and again
+    // on every locale change the system announces; tests set them here.
+    void setFormatSettings(const FormatSettings& settings);
 
     // Controls, named as the commands know them.
     TComboBox* ComboBox1 = nullptr;
@@ -142,4 +149,5 @@ private:
     const TextCodec& m_codec;
     QWidget* m_client = nullptr;
     bool m_activated = false;
+    std::unique_ptr<FormatSettings> m_formatSettings;
 };

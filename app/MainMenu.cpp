@@ -175,8 +175,6 @@ const QSet<QByteArray> kPendingCommands = {
     "Root1",
     "Windows1",
     "Any1",
-    "DateTime1",
-    "imeCodeFormate1",
 };
 
 } // namespace

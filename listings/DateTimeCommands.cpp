@@ -1,5 +1,21 @@
-// Not built yet: the menu keeps these commands disabled (see kPendingCommands).
+// The date and time commands: the current moment into a field, as readable text or as a number.
 #include "app/Lexmora.h"
 
-void TForm1::DateTime1Click() {}
-void TForm1::imeCodeFormate1Click() {}
+#include "listings/DateTimeFormat.h"
+#include "listings/DateTimeValue.h"
+#include "listings/FormatSettings.h"
+#include "platform/TComboBox.h"
+#include "platform/TextCodec.h"
+
+void TForm1::DateTime1Click()
+{
+    const QString text = readableDateTime(currentDateTimeValue(), *m_formatSettings);
+    ComboBox1->setText(m_codec.encode(text));
+}
+
+void TForm1::imeCodeFormate1Click()
+{
+    const QString text =
+        dayNumberText(currentDateTimeValue().toDays(), m_formatSettings->decimalSeparator);
+    ComboBox2->setText(m_codec.encode(text));
+}

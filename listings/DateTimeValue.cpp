@@ -1,0 +1,44 @@
+#include "listings/DateTimeValue.h"
+
+#include <QDateTime>
+
+#include <utility>
+
+namespace {
+
+const QDate kDayZero(1899, 12, 30);
+
+Clock& clockInForce()
+{
+    static Clock clock = [] { return QDateTime::currentDateTime(); };
+    return clock;
+}
+
+} // namespace
+
+DateTimeValue DateTimeValue::fromDateTime(const QDateTime& local)
+{
+    return {kDayZero.daysTo(local.date()), local.time().msecsSinceStartOfDay()};
+}
+
+double DateTimeValue::toDays() const
+{
+    const double fraction = double(msecs) / kMsecsPerDay;
+    // Before day 0 the fraction still counts forward within the day, away from the whole days.
+    return days >= 0 ? double(days) + fraction : double(days) - fraction;
+}
+
+QDate DateTimeValue::date() const
+{
+    return kDayZero.addDays(days);
+}
+
+DateTimeValue currentDateTimeValue()
+{
+    return DateTimeValue::fromDateTime(clockInForce()());
+}
+
+Clock replaceClock(Clock clock)
+{
+    return std::exchange(clockInForce(), std::move(clock));
+}
