@@ -55,19 +55,22 @@ bool isHiddenName(const QByteArray& name)
     return name.startsWith('.');
 }
 
+QString fileNameText(QByteArrayView name)
+{
+    static const TextCodec utf8(TextCodec::Kind::Utf8);
+    return utf8.decode(name);
+}
+
 void sortIgnoringCase(QList<QByteArray>& names, const QLocale& locale,
                       CollatedDuplicates duplicates)
 {
-    // File names are UTF-8 on this host; a name that is not valid UTF-8 still decodes to a text
-    // of its own, so two different names never collate as one by accident.
-    static const TextCodec fileNames(TextCodec::Kind::Utf8);
     QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
 
     QList<QString> texts;
     texts.reserve(names.size());
     for (const QByteArray& name : names)
-        texts.append(fileNames.decode(name));
+        texts.append(fileNameText(name));
     QList<qsizetype> order(names.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
+#include <QString>
 
 class QLocale;
 
@@ -17,6 +19,11 @@ QList<DirectoryEntry> readDirectory(const QByteArray& path);
 
 // Whether a name is hidden: on this host, a name that starts with ".".
 bool isHiddenName(const QByteArray& name);
+
+// A name as text, for comparing and matching: file names are UTF-8 here, and a name that is not
+// valid UTF-8 still gives a text of its own, so two different names never compare as one by
+// accident.
+QString fileNameText(QByteArrayView name);
 
 enum class CollatedDuplicates { Keep, KeepFirst };
 

@@ -3,23 +3,12 @@
 #include "platform/DirectoryEntries.h"
 #include "platform/FileNamePattern.h"
 #include "platform/PathRequest.h"
-#include "platform/TextCodec.h"
 #include "platform/WindowsPath.h"
 #include "platform/WorkingDirectory.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-
-namespace {
-
-const TextCodec& fileNames()
-{
-    static const TextCodec codec(TextCodec::Kind::Utf8);
-    return codec;
-}
-
-} // namespace
 
 TFileListBox::TFileListBox(QByteArray directory)
 {
@@ -28,12 +17,13 @@ TFileListBox::TFileListBox(QByteArray directory)
 
 void TFileListBox::read(State& state)
 {
+    workingDirectory::Restorer restorer; // only for a reading that fails
     workingDirectory::change(state.directory);
     const QList<DirectoryEntry> entries = readDirectory(state.directory);
     QList<QString> names;
     names.reserve(entries.size());
     for (const DirectoryEntry& entry : entries)
-        names.append(entry.isDirectory ? QString() : fileNames().decode(entry.name));
+        names.append(entry.isDirectory ? QString() : fileNameText(entry.name));
 
     QList<QByteArray> matched;
     for (const QStringView pattern : QStringView(state.mask).split(u';')) {
@@ -48,6 +38,7 @@ void TFileListBox::read(State& state)
     for (const QByteArray& name : matched)
         state.items.append(name);
     state.itemIndex = -1;
+    restorer.keep();
 }
 
 int TFileListBox::indexOf(const State& state, const QString& name)
@@ -59,8 +50,7 @@ int TFileListBox::indexOf(const State& state, const QString& name)
     for (qsizetype i = 0; i < state.items.size(); ++i) {
         if (state.items.at(i) == exact)
             return int(i);
-        if (folded < 0 &&
-            fileNames().decode(state.items.at(i)).compare(name, Qt::CaseInsensitive) == 0)
+        if (folded < 0 && fileNameText(state.items.at(i)).compare(name, Qt::CaseInsensitive) == 0)
             folded = int(i);
     }
     return folded;
