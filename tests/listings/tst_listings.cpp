@@ -146,6 +146,7 @@ private slots:
     void firstFileListingGoesBackToStartupFolder();
     void unchangedFileListerWritesWhereTheDirectoryListingWent();
     void fileListingFailureAfterFirstReading();
+    void foldersDifferingInCaseAreTwoFolders();
     void rawNameBytesReachTheListFile();
 };
 
@@ -689,6 +690,22 @@ void TestListings::fileListingFailureAfterFirstReading()
     QCOMPARE(window.form().FileListBox1.directory(), QFile::encodeName(c.work));
     QCOMPARE(window.form().FileListBox1.mask(), QStringLiteral("*.*"));
     QVERIFY(!QFileInfo::exists(c.work + QStringLiteral("/files.log")));
+}
+
+void TestListings::foldersDifferingInCaseAreTwoFolders()
+{
+    DriveC c;
+    makeFile(c.at("Mix/upper.txt"));
+    makeFile(c.at("mix/lower.txt"));
+    Window window;
+    window.dialogs.answerPrompt(QStringLiteral("c:\\Mix\\upper.txt"));
+    window.trigger("Any1");
+    QCOMPARE(window.primaryEntries(), QByteArrayList{"upper.txt"});
+
+    window.dialogs.answerPrompt(QStringLiteral("c:\\mix"));
+    window.trigger("Any1");
+    QCOMPARE(window.primaryEntries(), QByteArrayList{"lower.txt"});
+    QCOMPARE(currentDirectory(), c.at("mix"));
 }
 
 void TestListings::rawNameBytesReachTheListFile()
