@@ -7,6 +7,7 @@
 #include "platform/Exceptions.h"
 #include "platform/TComboBox.h"
 #include "platform/TStatusBar.h"
+#include "platform/WorkingDirectory.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -59,6 +60,7 @@ QPushButton* wideButton(const char* caption, QWidget* parent)
 TForm1::TForm1(Edition edition, Dialogs& dialogs, const TextCodec& codec, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowCloseButtonHint),
+      DirectoryListBox1(workingDirectory::current()), FileListBox1(workingDirectory::current()),
       m_edition(edition), m_dialogs(dialogs), m_codec(codec),
       m_formatSettings(
           std::make_unique<FormatSettings>(FormatSettings::fromLocale(QLocale::system())))

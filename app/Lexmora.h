@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/Edition.h"
+#include "platform/TDirectoryListBox.h"
+#include "platform/TFileListBox.h"
 #include "platform/TMemo.h"
 
 #include <QMainWindow>
@@ -52,7 +54,9 @@ public:
     QWidget* OleContainer1 = nullptr;
     QWidget* OleContainer2 = nullptr; // full edition only
     QMenuBar* MainMenu1 = nullptr;
-    TMemo Memo1; // the staging buffer, never shown
+    TMemo Memo1;                         // the staging buffer, never shown
+    TDirectoryListBox DirectoryListBox1; // the listers, never shown
+    TFileListBox FileListBox1;
 
     // Window and fields (app/FieldHandlers.cpp)
     void FormActivate();

@@ -169,12 +169,6 @@ const QSet<QByteArray> kPendingCommands = {
     "N10CharacterWords1",
     "N11CharacterWords1",
     "N12CharacterWords1",
-    "DirectoryList1",
-    "ProgramFilesList1",
-    "ChooseaDirectory1",
-    "Root1",
-    "Windows1",
-    "Any1",
 };
 
 } // namespace

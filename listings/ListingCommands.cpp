@@ -1,9 +1,78 @@
-// Not built yet: the menu keeps these commands disabled (see kPendingCommands).
+// The six listing commands: the subfolders or the files of a folder, through a list file, into
+// the primary list.
 #include "app/Lexmora.h"
 
-void TForm1::DirectoryList1Click() {}
-void TForm1::ProgramFilesList1Click() {}
-void TForm1::ChooseaDirectory1Click() {}
-void TForm1::Root1Click() {}
-void TForm1::Windows1Click() {}
-void TForm1::Any1Click() {}
+#include "listings/ListingOutput.h"
+#include "listings/ListingTexts.h"
+#include "platform/Dialogs.h"
+#include "platform/TComboBox.h"
+
+namespace {
+
+// As "&Clear All Fields" does: texts and lists, the primary field first.
+void emptyBothFields(TForm1& form)
+{
+    form.ComboBox1->clear();
+    form.ComboBox2->clear();
+}
+
+// The folder the user names; a cancelled prompt names none, which changes nothing.
+QString askForFolder(TForm1& form)
+{
+    const Dialogs::PromptAnswer answer =
+        form.dialogs().prompt(QString::fromLatin1(listingTexts::promptCaption),
+                              QString::fromLatin1(listingTexts::promptLabel),
+                              QString::fromLatin1(listingTexts::promptPreset));
+    return answer.accepted ? answer.text : QString();
+}
+
+void listFolders(TForm1& form, const QString& request)
+{
+    form.DirectoryListBox1.setDirectory(request);
+    listing::writeAndLoad(form.DirectoryListBox1.items(),
+                          QString::fromLatin1(listingTexts::directoryListFile),
+                          form.ComboBox1->items());
+}
+
+void listFiles(TForm1& form, const QString& request)
+{
+    form.FileListBox1.applyRequest(request);
+    listing::writeAndLoad(form.FileListBox1.items(),
+                          QString::fromLatin1(listingTexts::fileListFile), form.ComboBox1->items());
+}
+
+} // namespace
+
+void TForm1::DirectoryList1Click()
+{
+    emptyBothFields(*this);
+    listFolders(*this, QString::fromLatin1(listingTexts::rootFolder));
+}
+
+void TForm1::ProgramFilesList1Click()
+{
+    emptyBothFields(*this);
+    listFolders(*this, QString::fromLatin1(listingTexts::programFilesFolder));
+}
+
+void TForm1::ChooseaDirectory1Click()
+{
+    emptyBothFields(*this);
+    listFolders(*this, askForFolder(*this));
+}
+
+void TForm1::Root1Click()
+{
+    listFiles(*this, QString::fromLatin1(listingTexts::rootFolder));
+}
+
+void TForm1::Windows1Click()
+{
+    listFiles(*this, QString::fromLatin1(listingTexts::windowsFolder));
+}
+
+void TForm1::Any1Click()
+{
+    emptyBothFields(*this);
+    listFiles(*this, askForFolder(*this));
+}

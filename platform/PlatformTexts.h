@@ -7,4 +7,10 @@ inline constexpr char cannotOpenFile[] = "Cannot open file \"%1\". %2";
 inline constexpr char streamWriteError[] = "Stream write error";
 inline constexpr char unableToInsertLine[] = "Unable to insert a line";
 inline constexpr char textExceedsMemoCapacity[] = "Text exceeds memo capacity";
+// A folder that cannot be entered, by the Windows error code it stands for.
+inline constexpr char fileNotFound[] = "File not found";
+inline constexpr char invalidFilename[] = "Invalid filename";
+inline constexpr char tooManyOpenFiles[] = "Too many open files";
+inline constexpr char fileAccessDenied[] = "File access denied";
+inline constexpr char ioErrorNumber[] = "I/O error %1";
 } // namespace platformTexts

@@ -1,0 +1,18 @@
+#include "listings/ListingOutput.h"
+
+#include "lists/ListFile.h"
+#include "platform/Exceptions.h"
+
+namespace listing {
+
+void writeAndLoad(const ByteList& entries, const QString& fileName, ListModel& primary)
+{
+    listFile::writeList(entries, fileName);
+    try {
+        listFile::readList(primary, fileName);
+    } catch (const EFOpenError&) {
+        // Another program may hold or have removed the file in between; the listing was saved.
+    }
+}
+
+} // namespace listing

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+class ByteList;
+class ListModel;
+
+namespace listing {
+
+// Writes a listing to its list file in the working directory and loads the file back into the
+// primary list. A file that cannot be created fails with EFCreateError and the list stays as it
+// is; a file that cannot be read back is passed over in silence, the list again unchanged.
+void writeAndLoad(const ByteList& entries, const QString& fileName, ListModel& primary);
+
+} // namespace listing

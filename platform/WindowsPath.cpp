@@ -1,0 +1,82 @@
+#include "platform/WindowsPath.h"
+
+#include <QByteArrayList>
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+namespace windowsPath {
+namespace {
+
+bool isSeparator(QChar c)
+{
+    return c == u'\\' || c == u'/';
+}
+
+bool hasDriveLetter(QStringView path)
+{
+    return path.size() >= 2 && path[1] == u':' && path[0].isLetter() && path[0].unicode() < 128;
+}
+
+// The path under a drive's root as Windows normalizes it: "." dropped, ".." going up but never
+// above the root, runs of separators as one.
+QByteArray underDriveRoot(QStringView rest)
+{
+    QByteArrayList parts;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= rest.size(); ++i) {
+        if (i < rest.size() && !isSeparator(rest[i]))
+            continue;
+        const QStringView part = rest.sliced(start, i - start);
+        start = i + 1;
+        if (part.isEmpty() || part == u".")
+            continue;
+        if (part == u"..") {
+            if (!parts.isEmpty())
+                parts.removeLast();
+            continue;
+        }
+        parts.append(QFile::encodeName(part.toString()));
+    }
+    QByteArray host = driveC();
+    for (const QByteArray& part : parts) {
+        if (!host.endsWith('/'))
+            host += '/';
+        host += part;
+    }
+    return host;
+}
+
+} // namespace
+
+QByteArray driveC()
+{
+    QString folder = qEnvironmentVariable("LEXMORIX_DRIVE_C");
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    return QFile::encodeName(QDir::cleanPath(QDir(folder).absolutePath()));
+}
+
+std::optional<QByteArray> toHost(QStringView path)
+{
+    if (!hasDriveLetter(path)) {
+        QString host = path.toString();
+        host.replace(u'\\', u'/');
+        return QFile::encodeName(host);
+    }
+    if (path[0].toLower() != u'c')
+        return std::nullopt;
+    // A path on the drive without a backslash after the colon is relative to the drive's
+    // current folder, which for drive C is always its root here.
+    return underDriveRoot(path.sliced(2));
+}
+
+QStringView lastComponent(QStringView path)
+{
+    qsizetype i = path.size();
+    while (i > 0 && !isSeparator(path[i - 1]) && !(i == 2 && hasDriveLetter(path)))
+        --i;
+    return path.sliced(i);
+}
+
+} // namespace windowsPath

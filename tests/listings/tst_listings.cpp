@@ -1,0 +1,735 @@
+#include "app/Lexmora.h"
+#include "listings/ListingTexts.h"
+#include "platform/DirectoryEntries.h"
+#include "platform/Exceptions.h"
+#include "platform/FileNamePattern.h"
+#include "platform/IOErrors.h"
+#include "platform/ListModel.h"
+#include "platform/PlatformTexts.h"
+#include "platform/TComboBox.h"
+#include "platform/WindowsPath.h"
+#include "support/TestWorkspace.h"
+#include "support/WindowFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QScopeGuard>
+#include <QTest>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// The folder as the system spells it (the temporary folder may lie behind a link).
+QString canonical(const QString& path)
+{
+    return QFileInfo(path).canonicalFilePath();
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return file.readAll();
+}
+
+void makeFile(const QString& path, const QByteArray& bytes = "x")
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    file.write(bytes);
+}
+
+QByteArray listFileBytes(const QByteArrayList& entries)
+{
+    QByteArray bytes;
+    for (const QByteArray& entry : entries)
+        bytes += entry + "\r\n";
+    return bytes;
+}
+
+// The head entries of a listing of `folder`: the root, then each component of its path.
+QByteArrayList headEntries(const QString& folder)
+{
+    QByteArrayList heads{"/"};
+    for (const QString& part : canonical(folder).split(u'/', Qt::SkipEmptyParts))
+        heads << QFile::encodeName(part);
+    return heads;
+}
+
+// A world with drive C at <workspace>/home holding visible and hidden folders and files, the
+// program started in <workspace>/work.
+struct DriveC {
+    TestWorkspace workspace;
+    QString home = canonical(workspace.filePath(QStringLiteral("home")));
+    QString work = canonical(workspace.filePath(QStringLiteral("work")));
+
+    DriveC()
+    {
+        for (const char* folder : {"Beta", "alpha", ".hidden", "gamma/deeper", "windows/sub",
+                                   "program files/Common", "program files/.cache"})
+            QDir(home).mkpath(QString::fromLatin1(folder));
+        for (const char* file : {"notes.txt", ".profile", "Zeta.TXT", "run.exe", "README",
+                                 "windows/a.exe", "windows/B.EXE", "windows/c.dll"})
+            makeFile(home + u'/' + QString::fromLatin1(file));
+        makeFile(work + QStringLiteral("/started-here.txt"));
+    }
+    QString at(const char* path) const { return home + u'/' + QString::fromLatin1(path); }
+};
+
+struct Window : WindowFixture {
+    Window() { showAndActivate(); }
+    TComboBox& primary() const { return *form().ComboBox1; }
+    TComboBox& secondary() const { return *form().ComboBox2; }
+    QByteArrayList primaryEntries() const { return entries(primary()); }
+    QStringList errorTexts() const
+    {
+        QStringList texts;
+        for (const ScriptedDialogs::Error& error : dialogs.errors)
+            texts << error.text;
+        return texts;
+    }
+    void fillFields() const
+    {
+        primary().items().append("old 1");
+        primary().items().append("old 2");
+        primary().setItemIndex(1);
+        secondary().items().append("meaning");
+        secondary().setText("typed meaning");
+    }
+};
+
+QString currentDirectory()
+{
+    return canonical(QDir::currentPath());
+}
+
+} // namespace
+
+class TestListings : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+
+    void texts();
+    void windowsPaths_data();
+    void windowsPaths();
+    void driveCFallsBackToHome();
+    void ioErrorMessages_data();
+    void ioErrorMessages();
+    void patterns_data();
+    void patterns();
+    void sortingIgnoresCaseByCollation();
+
+    void rootDirectoryListListsDriveC();
+    void missingFixedFolderChangesNothing_data();
+    void missingFixedFolderChangesNothing();
+    void programFilesList();
+    void cancelledChooseListsStartupFolder();
+    void chooseDirectoryFailures_data();
+    void chooseDirectoryFailures();
+    void chooseDirectoryTakesHostPaths();
+    void collatorEqualFoldersListedOnce();
+    void ownDirectoryAsTypedChangesNothing();
+    void listFileThatCannotBeCreated();
+
+    void rootFilesKeepsFieldsAndListsHiddenFiles();
+    void patternPersistsAcrossFileCommands();
+    void severalPatternsAndDoubleMatches();
+    void fileNameSelectsOrBecomesThePattern();
+    void firstFileListingGoesBackToStartupFolder();
+    void unchangedFileListerWritesWhereTheDirectoryListingWent();
+    void fileListingFailureAfterFirstReading();
+    void foldersDifferingInCaseAreTwoFolders();
+    void rawNameBytesReachTheListFile();
+};
+
+void TestListings::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void TestListings::texts()
+{
+    QCOMPARE(listingTexts::promptCaption, "Choose Directory");
+    QCOMPARE(listingTexts::promptLabel, "Directory Label:");
+    QCOMPARE(listingTexts::promptPreset, "");
+    QCOMPARE(listingTexts::rootFolder, "c:\\");
+    QCOMPARE(listingTexts::programFilesFolder, "c:\\program files");
+    QCOMPARE(listingTexts::windowsFolder, "c:\\windows");
+    QCOMPARE(listingTexts::directoryListFile, "dir.log");
+    QCOMPARE(listingTexts::fileListFile, "files.log");
+    QCOMPARE(platformTexts::fileNotFound, "File not found");
+    QCOMPARE(platformTexts::invalidFilename, "Invalid filename");
+    QCOMPARE(platformTexts::tooManyOpenFiles, "Too many open files");
+    QCOMPARE(platformTexts::fileAccessDenied, "File access denied");
+    QCOMPARE(platformTexts::ioErrorNumber, "I/O error %1");
+}
+
+void TestListings::windowsPaths_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("host"); // "C" stands for drive C's folder; "-" for nothing
+    QTest::addColumn<QString>("last");
+
+    QTest::newRow("root") << "c:\\"
+                          << "C"
+                          << "";
+    QTest::newRow("upper-case drive, slash") << "C:/"
+                                             << "C"
+                                             << "";
+    QTest::newRow("drive alone") << "c:"
+                                 << "C"
+                                 << "";
+    QTest::newRow("folder with blank") << "c:\\program files"
+                                       << "C/program files"
+                                       << "program files";
+    QTest::newRow("trailing backslash") << "c:\\windows\\"
+                                        << "C/windows"
+                                        << "";
+    QTest::newRow("pattern") << "c:\\windows\\*.exe"
+                             << "C/windows/*.exe"
+                             << "*.exe";
+    QTest::newRow("relative to drive") << "c:notes.txt"
+                                       << "C/notes.txt"
+                                       << "notes.txt";
+    QTest::newRow("dots stay on the drive") << "c:\\a\\..\\..\\.\\b\\\\c"
+                                            << "C/b/c"
+                                            << "c";
+    QTest::newRow("other drive") << "d:\\data"
+                                 << "-"
+                                 << "data";
+    QTest::newRow("host absolute") << "/tmp/a:b"
+                                   << "/tmp/a:b"
+                                   << "a:b";
+    QTest::newRow("host relative, backslash") << "sub\\..\\x"
+                                              << "sub/../x"
+                                              << "x";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "";
+}
+
+void TestListings::windowsPaths()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, host);
+    QFETCH(QString, last);
+    TestWorkspace workspace;
+    const QString driveC = QDir::cleanPath(workspace.filePath(QStringLiteral("home")));
+    QCOMPARE(QFile::decodeName(windowsPath::driveC()), driveC);
+
+    const std::optional<QByteArray> translated = windowsPath::toHost(path);
+    if (host == u"-") {
+        QVERIFY(!translated);
+    } else {
+        QVERIFY(translated);
+        QString expected = host;
+        if (expected.startsWith(u'C'))
+            expected.replace(0, 1, driveC);
+        QCOMPARE(QFile::decodeName(*translated), expected);
+    }
+    QCOMPARE(windowsPath::lastComponent(path).toString(), last);
+}
+
+void TestListings::driveCFallsBackToHome()
+{
+    TestWorkspace workspace;
+    qunsetenv("LEXMORIX_DRIVE_C");
+    QCOMPARE(QFile::decodeName(windowsPath::driveC()),
+             QDir::cleanPath(workspace.filePath(QStringLiteral("home"))));
+    qputenv("LEXMORIX_DRIVE_C", QFile::encodeName(workspace.filePath(QStringLiteral("work"))));
+    QCOMPARE(QFile::decodeName(*windowsPath::toHost(u"c:\\x")),
+             QDir::cleanPath(workspace.filePath(QStringLiteral("work/x"))));
+}
+
+void TestListings::ioErrorMessages_data()
+{
+    QTest::addColumn<int>("errorNumber");
+    QTest::addColumn<QString>("path"); // inside the workspace, where "work" exists
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("missing last folder") << ENOENT << "work/missing"
+                                         << "File not found";
+    QTest::newRow("missing last folder, trailing slash") << ENOENT << "work/missing/"
+                                                         << "File not found";
+    QTest::newRow("missing parent") << ENOENT << "nowhere/missing"
+                                    << "Invalid filename";
+    QTest::newRow("not a folder") << ENOTDIR << "work/file/x"
+                                  << "Invalid filename";
+    QTest::newRow("process out of files") << EMFILE << "work"
+                                          << "Too many open files";
+    QTest::newRow("system out of files") << ENFILE << "work"
+                                         << "Too many open files";
+    QTest::newRow("no access") << EACCES << "work"
+                               << "File access denied";
+    QTest::newRow("not permitted") << EPERM << "work"
+                                   << "File access denied";
+    // errno 5 is EIO: only the errno is said, never taken for a Windows code.
+    QTest::newRow("input/output error") << EIO << "work"
+                                        << "I/O error 5";
+    QTest::newRow("link loop") << ELOOP << "work" << QStringLiteral("I/O error %1").arg(ELOOP);
+}
+
+void TestListings::ioErrorMessages()
+{
+    QFETCH(int, errorNumber);
+    QFETCH(QString, path);
+    QFETCH(QString, message);
+    TestWorkspace workspace;
+    const EInOutError error =
+        ioErrors::inOutError(errorNumber, QFile::encodeName(workspace.filePath(path)));
+    QCOMPARE(error.message(), message);
+}
+
+void TestListings::patterns_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("matches");
+
+    QTest::newRow("*.* without a dot") << "README"
+                                       << "*.*" << true;
+    QTest::newRow("*.* with a dot") << "a.b.c"
+                                    << "*.*" << true;
+    QTest::newRow("name.* without a dot") << "readme"
+                                          << "README.*" << true;
+    QTest::newRow("case ignored") << "Zeta.TXT"
+                                  << "*.txt" << true;
+    QTest::newRow("non-ASCII case ignored") << "ÁRVÍZ.txt"
+                                            << "árvíz.*" << true;
+    QTest::newRow("other extension") << "notes.txt"
+                                     << "*.exe" << false;
+    QTest::newRow("longer extension") << "notes.txts"
+                                      << "*.txt" << false;
+    QTest::newRow("? is one character") << "a.exe"
+                                        << "?.exe" << true;
+    QTest::newRow("? is not two") << "ab.exe"
+                                  << "?.exe" << false;
+    QTest::newRow("? is not none") << ".exe"
+                                   << "?.exe" << false;
+    QTest::newRow("* goes back") << "abcabd"
+                                 << "*abd" << true;
+    QTest::newRow("* then ?") << "x.tar.gz"
+                              << "*.??" << true;
+    QTest::newRow("hidden name") << ".profile"
+                                 << "*" << true;
+    QTest::newRow("file name as pattern") << "C.DLL"
+                                          << "c.dll" << true;
+    QTest::newRow("file name as pattern, other name") << "cc.dll"
+                                                      << "c.dll" << false;
+}
+
+void TestListings::patterns()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, pattern);
+    QFETCH(bool, matches);
+    QCOMPARE(matchesFileNamePattern(name, pattern), matches);
+}
+
+void TestListings::sortingIgnoresCaseByCollation()
+{
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    QByteArrayList names{"b", "A", "\xc3\xa9t\xc3\xa9", "f", "a", "e", "\xff", "\xfe"};
+    QByteArrayList kept = names;
+    sortIgnoringCase(kept, english, CollatedDuplicates::Keep);
+    // "été" sorts with the e's, not after every ASCII name as its bytes would.
+    QCOMPARE(kept.mid(0, 6), (QByteArrayList{"A", "a", "b", "e", "\xc3\xa9t\xc3\xa9", "f"}));
+    QCOMPARE(kept.size(), names.size());
+
+    sortIgnoringCase(names, english, CollatedDuplicates::KeepFirst);
+    QCOMPARE(names.mid(0, 5), (QByteArrayList{"A", "b", "e", "\xc3\xa9t\xc3\xa9", "f"}));
+    // Two names that are not text are still two names.
+    QCOMPARE(names.size(), 7);
+}
+
+void TestListings::rootDirectoryListListsDriveC()
+{
+    DriveC c;
+    Window window;
+    window.fillFields();
+    const QString counter = window.counter();
+
+    window.trigger("DirectoryList1");
+
+    QCOMPARE(window.errorTexts(), QStringList());
+    const QByteArrayList expected =
+        headEntries(c.home) + QByteArrayList{"alpha", "Beta", "gamma", "program files", "windows"};
+    QCOMPARE(window.primaryEntries(), expected);
+    QCOMPARE(window.primary().text(), QByteArray());
+    QCOMPARE(window.primary().itemIndex(), -1);
+    QCOMPARE(window.secondary().text(), QByteArray());
+    QCOMPARE(window.secondary().items().size(), 0);
+    QCOMPARE(window.counter(), counter);
+    QCOMPARE(readBytes(c.at("dir.log")), listFileBytes(expected));
+    QCOMPARE(currentDirectory(), c.home);
+    QVERIFY(!QFileInfo::exists(c.work + QStringLiteral("/dir.log")));
+}
+
+void TestListings::missingFixedFolderChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("emptiesFields");
+    QTest::newRow("program files") << QByteArray("ProgramFilesList1") << "program files" << true;
+    QTest::newRow("windows") << QByteArray("Windows1") << "windows" << false;
+}
+
+void TestListings::missingFixedFolderChangesNothing()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QString, folder);
+    QFETCH(bool, emptiesFields);
+    DriveC c;
+    QVERIFY(QDir(c.home + u'/' + folder).removeRecursively());
+    Window window;
+    window.fillFields();
+
+    window.trigger(command.constData());
+
+    QCOMPARE(window.errorTexts(), QStringList{QStringLiteral("File not found.")});
+    QCOMPARE(currentDirectory(), c.work);
+    QCOMPARE(window.primaryEntries(),
+             emptiesFields ? QByteArrayList() : (QByteArrayList{"old 1", "old 2"}));
+    QCOMPARE(window.secondary().text(), emptiesFields ? QByteArray() : "typed meaning");
+    QCOMPARE(QDir(c.work).entryList(QDir::Files), QStringList{"started-here.txt"});
+    QCOMPARE(QDir(c.home).entryList({"*.log"}, QDir::Files), QStringList());
+}
+
+void TestListings::programFilesList()
+{
+    DriveC c;
+    Window window;
+    window.trigger("ProgramFilesList1");
+    const QByteArrayList expected = headEntries(c.at("program files")) + QByteArrayList{"Common"};
+    QCOMPARE(window.primaryEntries(), expected);
+    QCOMPARE(readBytes(c.at("program files/dir.log")), listFileBytes(expected));
+    QCOMPARE(currentDirectory(), c.at("program files"));
+}
+
+void TestListings::cancelledChooseListsStartupFolder()
+{
+    DriveC c;
+    QDir(c.work).mkpath(QStringLiteral("inside"));
+    Window window;
+    window.fillFields();
+    window.dialogs.cancelPrompt();
+
+    window.trigger("ChooseaDirectory1");
+
+    QCOMPARE(window.dialogs.prompts.size(), 1);
+    QCOMPARE(window.dialogs.prompts[0].caption, QStringLiteral("Choose Directory"));
+    QCOMPARE(window.dialogs.prompts[0].label, QStringLiteral("Directory Label:"));
+    QCOMPARE(window.dialogs.prompts[0].preset, QString());
+    const QByteArrayList expected = headEntries(c.work) + QByteArrayList{"inside"};
+    QCOMPARE(window.primaryEntries(), expected);
+    QCOMPARE(window.secondary().items().size(), 0);
+    QCOMPARE(window.secondary().text(), QByteArray());
+    QCOMPARE(readBytes(c.work + QStringLiteral("/dir.log")), listFileBytes(expected));
+    QCOMPARE(currentDirectory(), c.work);
+}
+
+void TestListings::chooseDirectoryFailures_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing last folder") << "c:\\gamma\\missing"
+                                         << "File not found.";
+    QTest::newRow("missing parent") << "c:\\missing\\deeper"
+                                    << "Invalid filename.";
+    QTest::newRow("file on the way") << "c:\\notes.txt\\x"
+                                     << "Invalid filename.";
+    QTest::newRow("other drive") << "d:\\"
+                                 << "Invalid filename.";
+    QTest::newRow("missing host folder") << "../nowhere"
+                                         << "File not found.";
+}
+
+void TestListings::chooseDirectoryFailures()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, message);
+    DriveC c;
+    Window window;
+    window.dialogs.answerPrompt(QStringLiteral("c:\\gamma"));
+    window.trigger("ChooseaDirectory1");
+    QCOMPARE(currentDirectory(), c.at("gamma"));
+    const QByteArray before = readBytes(c.at("gamma/dir.log"));
+    window.fillFields();
+
+    window.dialogs.answerPrompt(answer);
+    window.trigger("ChooseaDirectory1");
+
+    QCOMPARE(window.errorTexts(), QStringList{message});
+    QCOMPARE(window.primaryEntries(), QByteArrayList());
+    QCOMPARE(window.secondary().items().size(), 0);
+    QCOMPARE(readBytes(c.at("gamma/dir.log")), before);
+    QCOMPARE(currentDirectory(), c.at("gamma"));
+    QCOMPARE(window.form().DirectoryListBox1.directory(), QFile::encodeName(c.at("gamma")));
+}
+
+void TestListings::chooseDirectoryTakesHostPaths()
+{
+    DriveC c;
+    Window window;
+    // A host path, absolute; then one relative to the folder listed, with "..".
+    window.dialogs.answerPrompt(c.at("windows"));
+    window.trigger("ChooseaDirectory1");
+    QCOMPARE(window.primaryEntries(), headEntries(c.at("windows")) + QByteArrayList{"sub"});
+
+    window.dialogs.answerPrompt(QStringLiteral("..\\gamma/"));
+    window.trigger("ChooseaDirectory1");
+    QCOMPARE(window.errorTexts(), QStringList());
+    QCOMPARE(window.primaryEntries(), headEntries(c.at("gamma")) + QByteArrayList{"deeper"});
+    QCOMPARE(currentDirectory(), c.at("gamma"));
+
+    // A final file name is no folder: the folder holding it is listed.
+    window.dialogs.answerPrompt(QStringLiteral("c:\\windows\\a.exe"));
+    window.trigger("ChooseaDirectory1");
+    QCOMPARE(currentDirectory(), c.at("windows"));
+    // A folder without subfolders lists only its head entries.
+    window.dialogs.answerPrompt(QStringLiteral("sub"));
+    window.trigger("ChooseaDirectory1");
+    QCOMPARE(window.primaryEntries(), headEntries(c.at("windows/sub")));
+}
+
+void TestListings::collatorEqualFoldersListedOnce()
+{
+    DriveC c;
+    for (const char* folder : {"box/Same", "box/same", "box/SAME", "box/other"})
+        QDir(c.home).mkpath(QString::fromLatin1(folder));
+    Window window;
+    window.dialogs.answerPrompt(QStringLiteral("c:\\box"));
+    window.trigger("ChooseaDirectory1");
+    const QByteArrayList entries = window.primaryEntries();
+    const QByteArrayList subfolders = entries.mid(headEntries(c.at("box")).size());
+    QCOMPARE(subfolders.size(), 2);
+    QCOMPARE(subfolders[0], "other");
+    QVERIFY(subfolders[1].compare("same", Qt::CaseInsensitive) == 0);
+}
+
+void TestListings::ownDirectoryAsTypedChangesNothing()
+{
+    DriveC c;
+    Window window;
+    window.dialogs.answerPrompt(QStringLiteral("c:\\windows"));
+    window.trigger("ChooseaDirectory1");
+    window.trigger("Root1"); // the file lister moves the working directory to drive C
+    QCOMPARE(currentDirectory(), c.home);
+    QDir(c.home).mkpath(QStringLiteral("windows/new"));
+
+    // The lister's directory, typed as it is: nothing is listed again, nothing moves, and the
+    // old listing is written where the working directory is.
+    window.dialogs.answerPrompt(c.at("windows"));
+    window.trigger("ChooseaDirectory1");
+    QCOMPARE(currentDirectory(), c.home);
+    const QByteArrayList old = headEntries(c.at("windows")) + QByteArrayList{"sub"};
+    QCOMPARE(window.primaryEntries(), old);
+    QCOMPARE(readBytes(c.at("dir.log")), listFileBytes(old));
+
+    // Written another way, it is listed again.
+    window.dialogs.answerPrompt(QStringLiteral("c:\\windows"));
+    window.trigger("ChooseaDirectory1");
+    QCOMPARE(window.primaryEntries(), old.mid(0, old.size() - 1) + (QByteArrayList{"new", "sub"}));
+    QCOMPARE(currentDirectory(), c.at("windows"));
+}
+
+void TestListings::listFileThatCannotBeCreated()
+{
+    DriveC c;
+    QDir(c.home).mkpath(QStringLiteral("gamma/dir.log"));
+    Window window;
+    window.fillFields();
+    window.dialogs.answerPrompt(QStringLiteral("c:\\gamma"));
+    window.trigger("ChooseaDirectory1");
+
+    QCOMPARE(window.errorTexts(),
+             QStringList{QStringLiteral("Cannot create file \"%1\". %2.")
+                             .arg(c.at("gamma/dir.log"), QString::fromUtf8(strerror(EISDIR)))});
+    // The listing was made: the working directory and the lister have moved for good.
+    QCOMPARE(currentDirectory(), c.at("gamma"));
+    QCOMPARE(window.form().DirectoryListBox1.directory(), QFile::encodeName(c.at("gamma")));
+    QCOMPARE(window.primaryEntries(), QByteArrayList());
+    QVERIFY(QFileInfo(c.at("gamma/dir.log")).isDir());
+}
+
+void TestListings::rootFilesKeepsFieldsAndListsHiddenFiles()
+{
+    DriveC c;
+    Window window;
+    window.fillFields();
+    window.primary().setText("typed word");
+
+    window.trigger("Root1");
+
+    QCOMPARE(window.errorTexts(), QStringList());
+    const QByteArrayList expected{".profile", "notes.txt", "README", "run.exe", "Zeta.TXT"};
+    QCOMPARE(window.primaryEntries(), expected);
+    QCOMPARE(window.primary().text(), "typed word");
+    QCOMPARE(window.primary().itemIndex(), -1);
+    QCOMPARE(window.secondary().text(), "typed meaning");
+    QCOMPARE(window.entries(window.secondary()), QByteArrayList{"meaning"});
+    QCOMPARE(readBytes(c.at("files.log")), listFileBytes(expected));
+    QCOMPARE(currentDirectory(), c.home);
+
+    // A folder holding only folders gives an empty file and an empty list.
+    window.dialogs.answerPrompt(QStringLiteral("c:\\program files"));
+    window.trigger("Any1");
+    QCOMPARE(window.primaryEntries(), QByteArrayList());
+    QCOMPARE(readBytes(c.at("program files/files.log")), QByteArray());
+}
+
+void TestListings::patternPersistsAcrossFileCommands()
+{
+    DriveC c;
+    Window window;
+    window.dialogs.answerPrompt(QStringLiteral("c:\\windows\\*.exe"));
+    window.trigger("Any1");
+    QCOMPARE(window.primaryEntries(), (QByteArrayList{"a.exe", "B.EXE"}));
+    QCOMPARE(window.form().FileListBox1.mask(), QStringLiteral("*.exe"));
+
+    QFile::remove(c.at("windows/files.log"));
+    window.trigger("Windows1");
+    QCOMPARE(window.primaryEntries(), (QByteArrayList{"a.exe", "B.EXE"}));
+    QCOMPARE(readBytes(c.at("windows/files.log")), listFileBytes({"a.exe", "B.EXE"}));
+
+    window.trigger("Root1");
+    QCOMPARE(window.primaryEntries(), QByteArrayList{"run.exe"});
+    QCOMPARE(currentDirectory(), c.home);
+}
+
+void TestListings::severalPatternsAndDoubleMatches()
+{
+    DriveC c;
+    Window window;
+    window.dialogs.answerPrompt(QStringLiteral("c:\\windows\\*.exe;*.DLL"));
+    window.trigger("Any1");
+    QCOMPARE(window.primaryEntries(), (QByteArrayList{"a.exe", "B.EXE", "c.dll"}));
+
+    window.dialogs.answerPrompt(QStringLiteral("c:\\windows\\a*;*.exe"));
+    window.trigger("Any1");
+    QCOMPARE(window.primaryEntries(), (QByteArrayList{"a.exe", "a.exe", "B.EXE"}));
+}
+
+void TestListings::fileNameSelectsOrBecomesThePattern()
+{
+    DriveC c;
+    Window window;
+    window.dialogs.answerPrompt(QStringLiteral("c:\\windows\\c.dll"));
+    window.trigger("Any1");
+    QCOMPARE(window.primaryEntries(), (QByteArrayList{"a.exe", "B.EXE", "c.dll"}));
+    QCOMPARE(window.form().FileListBox1.itemIndex(), 2);
+    QCOMPARE(window.form().FileListBox1.mask(), QStringLiteral("*.*"));
+    QCOMPARE(window.primary().itemIndex(), -1);
+
+    // A file the pattern leaves out becomes the pattern, and stays it.
+    window.dialogs.answerPrompt(QStringLiteral("c:\\windows\\*.exe"));
+    window.trigger("Any1");
+    window.dialogs.answerPrompt(QStringLiteral("c:\\windows\\c.dll"));
+    window.trigger("Any1");
+    QCOMPARE(window.primaryEntries(), QByteArrayList{"c.dll"});
+    QCOMPARE(window.form().FileListBox1.mask(), QStringLiteral("c.dll"));
+    QCOMPARE(window.form().FileListBox1.itemIndex(), 0);
+
+    window.trigger("Root1");
+    QCOMPARE(window.primaryEntries(), QByteArrayList());
+    QCOMPARE(window.form().FileListBox1.itemIndex(), -1);
+}
+
+void TestListings::firstFileListingGoesBackToStartupFolder()
+{
+    DriveC c;
+    Window window;
+    window.trigger("DirectoryList1");
+    QCOMPARE(currentDirectory(), c.home);
+
+    window.dialogs.cancelPrompt();
+    window.trigger("Any1");
+    QCOMPARE(window.errorTexts(), QStringList());
+    QCOMPARE(currentDirectory(), c.work);
+    QCOMPARE(window.primaryEntries(), QByteArrayList{"started-here.txt"});
+    QCOMPARE(readBytes(c.work + QStringLiteral("/files.log")), listFileBytes({"started-here.txt"}));
+}
+
+void TestListings::unchangedFileListerWritesWhereTheDirectoryListingWent()
+{
+    DriveC c;
+    Window window;
+    window.trigger("Root1");
+    QCOMPARE(currentDirectory(), c.home);
+    window.dialogs.answerPrompt(QStringLiteral("c:\\gamma"));
+    window.trigger("ChooseaDirectory1");
+    makeFile(c.at("later.txt"));
+
+    window.trigger("Root1");
+    QCOMPARE(currentDirectory(), c.at("gamma"));
+    const QByteArrayList old{".profile", "notes.txt", "README", "run.exe", "Zeta.TXT"};
+    QCOMPARE(window.primaryEntries(), old);
+    QCOMPARE(readBytes(c.at("gamma/files.log")), listFileBytes(old));
+}
+
+void TestListings::fileListingFailureAfterFirstReading()
+{
+    DriveC c;
+    Window window;
+    window.trigger("DirectoryList1");
+    QCOMPARE(currentDirectory(), c.home);
+
+    window.dialogs.answerPrompt(QStringLiteral("c:\\nowhere\\*.txt"));
+    window.trigger("Any1");
+    QCOMPARE(window.errorTexts(), QStringList{QStringLiteral("File not found.")});
+    // The first reading was made before the request failed.
+    QCOMPARE(currentDirectory(), c.work);
+    QCOMPARE(window.form().FileListBox1.directory(), QFile::encodeName(c.work));
+    QCOMPARE(window.form().FileListBox1.mask(), QStringLiteral("*.*"));
+    QVERIFY(!QFileInfo::exists(c.work + QStringLiteral("/files.log")));
+}
+
+void TestListings::foldersDifferingInCaseAreTwoFolders()
+{
+    DriveC c;
+    makeFile(c.at("Mix/upper.txt"));
+    makeFile(c.at("mix/lower.txt"));
+    Window window;
+    window.dialogs.answerPrompt(QStringLiteral("c:\\Mix\\upper.txt"));
+    window.trigger("Any1");
+    QCOMPARE(window.primaryEntries(), QByteArrayList{"upper.txt"});
+
+    window.dialogs.answerPrompt(QStringLiteral("c:\\mix"));
+    window.trigger("Any1");
+    QCOMPARE(window.primaryEntries(), QByteArrayList{"lower.txt"});
+    QCOMPARE(currentDirectory(), c.at("mix"));
+}
+
+void TestListings::rawNameBytesReachTheListFile()
+{
+    DriveC c;
+    const QByteArray latin1Name("caf\xe9.txt");
+    const QByteArray utf8Name("\xc3\xa9t\xc3\xa9.txt");
+    QDir(c.home).mkpath(QStringLiteral("raw"));
+    // Made and removed by bytes: a name that is not UTF-8 has no QString spelling, so the
+    // workspace could not remove it.
+    const QByteArray raw = QFile::encodeName(c.at("raw")) + '/';
+    const auto removeRaw = qScopeGuard([&] { ::unlink((raw + latin1Name).constData()); });
+    for (const QByteArray& name : {latin1Name, utf8Name}) {
+        const int fd = ::creat((raw + name).constData(), 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+    }
+    Window window;
+    window.dialogs.answerPrompt(QStringLiteral("c:\\raw\\*.TXT"));
+    window.trigger("Any1");
+    QCOMPARE(window.errorTexts(), QStringList());
+    QCOMPARE(window.primaryEntries(), (QByteArrayList{latin1Name, utf8Name}));
+    QCOMPARE(readBytes(c.at("raw/files.log")), listFileBytes({latin1Name, utf8Name}));
+}
+
+QTEST_MAIN(TestListings)
+#include "tst_listings.moc"
