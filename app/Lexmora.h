@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Edition.h"
+#include "platform/TFileDialog.h"
 #include "platform/TMemo.h"
 
 #include <QMainWindow>
@@ -46,6 +47,7 @@ public:
     QWidget* OleContainer2 = nullptr; // full edition only
     QMenuBar* MainMenu1 = nullptr;
     TMemo Memo1; // the staging buffer, never shown
+    TFileDialog OpenDialog1, SaveDialog1, OpenDialog3, SaveDialog3; // list import and export
 
     // Window and fields (app/FieldHandlers.cpp)
     void FormActivate();
