@@ -160,8 +160,8 @@ void TForm1::SaveFields1Click()
 
 void TForm1::Other1Click()
 {
-    // The Windows program asked for alert sound type 1000, which names no sound of its own;
-    // the host's alert sound stands for it.
+    // The Windows program asked for alert sound type 1000, a value with no counterpart on
+    // Linux: the host's own alert sound stands for it.
     dialogs().beep();
     if (!dialogs().confirm(QString::fromLatin1(listTexts::deleteAllCaption),
                            QString::fromLatin1(listTexts::deleteAllQuestion)))

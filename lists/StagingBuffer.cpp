@@ -22,7 +22,9 @@ void recordPair(TMemo& buffer, QByteArrayView primary, QByteArrayView secondary)
 
 void saveBoth(TMemo& buffer, const ByteList& primary, const ByteList& secondary)
 {
-    buffer.replace(listFile::writtenForm(primary) + listFile::writtenForm(secondary));
+    QByteArray text = listFile::writtenForm(primary);
+    text += listFile::writtenForm(secondary);
+    buffer.replace(text);
     fileio::writeWholeFile(QString::fromLatin1(listTexts::bothFile), buffer.text());
 }
 
