@@ -3,6 +3,7 @@
 #include "app/AppTexts.h"
 #include "app/ErrorReport.h"
 #include "listings/FormatSettings.h"
+#include "lists/ListTexts.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
 #include "platform/TComboBox.h"
@@ -61,6 +62,14 @@ TForm1::TForm1(Edition edition, Dialogs& dialogs, const TextCodec& codec, QWidge
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowCloseButtonHint),
       DirectoryListBox1(workingDirectory::current()), FileListBox1(workingDirectory::current()),
+      OpenDialog1(TFileDialog::Mode::Open, listTexts::openDialog1Filter,
+                  listTexts::openDialog1DefaultExt),
+      SaveDialog1(TFileDialog::Mode::Save, listTexts::saveDialog1Filter,
+                  listTexts::saveDialog1DefaultExt),
+      OpenDialog3(TFileDialog::Mode::Open, listTexts::openDialog3Filter,
+                  listTexts::openDialog3DefaultExt),
+      SaveDialog3(TFileDialog::Mode::Save, listTexts::saveDialog3Filter,
+                  listTexts::saveDialog3DefaultExt),
       m_edition(edition), m_dialogs(dialogs), m_codec(codec),
       m_formatSettings(
           std::make_unique<FormatSettings>(FormatSettings::fromLocale(QLocale::system())))

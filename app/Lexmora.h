@@ -2,6 +2,7 @@
 
 #include "app/Edition.h"
 #include "platform/TDirectoryListBox.h"
+#include "platform/TFileDialog.h"
 #include "platform/TFileListBox.h"
 #include "platform/TMemo.h"
 
@@ -57,6 +58,7 @@ public:
     TMemo Memo1;                         // the staging buffer, never shown
     TDirectoryListBox DirectoryListBox1; // the listers, never shown
     TFileListBox FileListBox1;
+    TFileDialog OpenDialog1, SaveDialog1, OpenDialog3, SaveDialog3; // list import and export
 
     // Window and fields (app/FieldHandlers.cpp)
     void FormActivate();

@@ -1,0 +1,31 @@
+#include "lists/StagingBuffer.h"
+
+#include "lists/ListFile.h"
+#include "lists/ListTexts.h"
+#include "platform/ByteList.h"
+#include "platform/Exceptions.h"
+#include "platform/FileIO.h"
+#include "platform/PlatformTexts.h"
+#include "platform/TMemo.h"
+
+namespace stagingBuffer {
+
+void recordPair(TMemo& buffer, QByteArrayView primary, QByteArrayView secondary)
+{
+    const QByteArray marked = QByteArray(listTexts::translateMarker).append(secondary);
+    if (buffer.text().size() + primary.size() + 2 + marked.size() + 2 > buffer.capacity())
+        throw EOutOfResources(QString::fromLatin1(platformTexts::textExceedsMemoCapacity));
+    buffer.addLine(primary);
+    buffer.addLine(marked);
+    fileio::writeWholeFile(QString::fromLatin1(listTexts::actualFile), buffer.text());
+}
+
+void saveBoth(TMemo& buffer, const ByteList& primary, const ByteList& secondary)
+{
+    QByteArray text = listFile::writtenForm(primary);
+    text += listFile::writtenForm(secondary);
+    buffer.replace(text);
+    fileio::writeWholeFile(QString::fromLatin1(listTexts::bothFile), buffer.text());
+}
+
+} // namespace stagingBuffer
