@@ -245,6 +245,12 @@ void TestWindow::backspaceAlwaysRaisesChange()
     QCOMPARE(form.ComboBox1->itemIndex(), -1);
     QCOMPARE(form.ComboBox2->lineEdit()->text(), QString());
     QCOMPARE(changes.size(), 3);
+
+    // Any other edit from the keyboard raises it too.
+    form.ComboBox1->lineEdit()->home(false);
+    WindowFixture::press(*form.ComboBox1, Qt::Key_Delete);
+    QCOMPARE(form.ComboBox1->lineEdit()->text(), QString());
+    QCOMPARE(changes.size(), 4);
 }
 
 void TestWindow::arrowKeysChooseAndPair_data()
