@@ -152,23 +152,6 @@ const QSet<QByteArray> kPendingCommands = {
     "SaveBoth1",
     "Open1",
     "Save1",
-    "N2",
-    "Character1",
-    "RandomizeWords1",
-    "RandomizeWordsFrom5Characters1",
-    "RandomizeWord1",
-    "RandomizeWordsOtherMethodFrom5Character1",
-    "RandomizeWordsOtherMethodFrom6Character1",
-    "RandomizeVariations1",
-    "WebAddress1",
-    "N3CharacterWords1",
-    "N6CharacterWords1",
-    "N7CharacterWords1",
-    "N8CharacterWords1",
-    "N9CharacterWords1",
-    "N10CharacterWords1",
-    "N11CharacterWords1",
-    "N12CharacterWords1",
 };
 
 } // namespace
