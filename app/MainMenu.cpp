@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSet>
 
 namespace {
 
@@ -124,27 +123,6 @@ bool opensSubmenu(const MenuItem& item)
     return false;
 }
 
-// Commands not built yet: their items are shown, but disabled.
-const QSet<QByteArray> kPendingCommands = {
-    "N2",
-    "Character1",
-    "RandomizeWords1",
-    "RandomizeWordsFrom5Characters1",
-    "RandomizeWord1",
-    "RandomizeWordsOtherMethodFrom5Character1",
-    "RandomizeWordsOtherMethodFrom6Character1",
-    "RandomizeVariations1",
-    "WebAddress1",
-    "N3CharacterWords1",
-    "N6CharacterWords1",
-    "N7CharacterWords1",
-    "N8CharacterWords1",
-    "N9CharacterWords1",
-    "N10CharacterWords1",
-    "N11CharacterWords1",
-    "N12CharacterWords1",
-};
-
 } // namespace
 
 void TForm1::createMenu()
@@ -169,7 +147,7 @@ void TForm1::createMenu()
         }
         QAction* action = parentMenu->addAction(caption);
         action->setObjectName(name);
-        if (item.handler && !kPendingCommands.contains(item.name)) {
+        if (item.handler) {
             const Handler handler = item.handler;
             connect(action, &QAction::triggered, this, [this, handler] { dispatch(handler); });
         } else {

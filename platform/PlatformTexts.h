@@ -7,6 +7,7 @@ inline constexpr char cannotOpenFile[] = "Cannot open file \"%1\". %2";
 inline constexpr char streamWriteError[] = "Stream write error";
 inline constexpr char unableToInsertLine[] = "Unable to insert a line";
 inline constexpr char textExceedsMemoCapacity[] = "Text exceeds memo capacity";
+inline constexpr char notValidInteger[] = "'%1' is not a valid integer value";
 // A folder that cannot be entered, by the Windows error code it stands for.
 inline constexpr char fileNotFound[] = "File not found";
 inline constexpr char invalidFilename[] = "Invalid filename";
