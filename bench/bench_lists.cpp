@@ -20,6 +20,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -78,13 +79,22 @@ int benchmarkField(const QString& fileName, qsizetype fileSize, qsizetype entrie
     report("memory above the file's size, per entry", double(after - before - fileSize) / entries,
            "bytes");
 
-    timer.restart();
-    fileio::writeWholeFile(fileName, listFile::writtenForm(field.items().entries()),
-                           fileio::Durability::Unsynced);
-    report("save (without the sync to disk)", seconds(timer), "s");
-    timer.restart();
-    listFile::writeList(field.items().entries(), fileName);
-    report("save with the sync to disk", seconds(timer), "s");
+    // Saves are timed three times each, the best kept, so that first-touch page faults of the
+    // output buffer do not count against either figure.
+    const auto bestOfThree = [&](fileio::Durability durability) {
+        double best = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            timer.restart();
+            fileio::writeWholeFile(fileName, listFile::writtenForm(field.items().entries()),
+                                   durability);
+            best = std::min(best, seconds(timer));
+        }
+        return best;
+    };
+    const double unsynced = bestOfThree(fileio::Durability::Unsynced);
+    const double synced = bestOfThree(fileio::Durability::Synced);
+    report("save (without the sync to disk)", unsynced, "s");
+    report("sync to disk, on its own", synced - unsynced, "s");
 
     timer.restart();
     field.showPopup();
