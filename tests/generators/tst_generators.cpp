@@ -144,6 +144,7 @@ QStringList errorTexts(const ScriptedDialogs& dialogs)
 class TestGenerators : public QObject {
     Q_OBJECT
 private slots:
+    void promptTexts();
     void integerConversion_data();
     void integerConversion();
     void drawsFromStateZero();
@@ -162,6 +163,22 @@ private slots:
     void fullListStopsTheCommand_data();
     void fullListStopsTheCommand();
 };
+
+// The prompts word for word, runs of blanks and misspellings included; the command tests below
+// compare what is shown with these constants.
+void TestGenerators::promptTexts()
+{
+    namespace t = generatorTexts;
+    QCOMPARE(prompt(t::count128), "Randomize Words...|How Much ?:|128");
+    QCOMPARE(prompt(t::count256), "Randomize Words...|How Much ?:|256");
+    QCOMPARE(prompt(t::count512), "Randomize Words...|How Much ?:|512");
+    QCOMPARE(prompt(t::count1024), "Randomize Words...|How Much ?:|1024");
+    QCOMPARE(prompt(t::prefix), "First Original Character Every Either ...|Which ?:|b");
+    QCOMPARE(prompt(t::multiplier), "Randomize Multiplier  ...|How Much ?:|26");
+    QCOMPARE(prompt(t::separator), "Other Character Insert...|Which ?:|.");
+    QCOMPARE(prompt(t::webCount), "Randomize Web Words...|How Much Let Multiplier ?:|128");
+    QCOMPARE(prompt(t::ordinalCount), "Ordinal Numebers...|How Much ?:|128");
+}
 
 void TestGenerators::integerConversion_data()
 {
