@@ -629,6 +629,13 @@ void TestListings::fileNameSelectsOrBecomesThePattern()
     QCOMPARE(window.form().FileListBox1.mask(), QStringLiteral("*.*"));
     QCOMPARE(window.primary().itemIndex(), -1);
 
+    // The selected file's path in other letters is that file: nothing is looked up again.
+    window.dialogs.answerPrompt(QStringLiteral("C:\\WINDOWS\\C.DLL"));
+    window.trigger("Any1");
+    QCOMPARE(window.errorTexts(), QStringList());
+    QCOMPARE(window.primaryEntries(), (QByteArrayList{"a.exe", "B.EXE", "c.dll"}));
+    QCOMPARE(window.form().FileListBox1.itemIndex(), 2);
+
     // A file the pattern leaves out becomes the pattern, and stays it.
     window.dialogs.answerPrompt(QStringLiteral("c:\\windows\\*.exe"));
     window.trigger("Any1");
