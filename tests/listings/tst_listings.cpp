@@ -7,6 +7,8 @@
 #include "platform/ListModel.h"
 #include "platform/PlatformTexts.h"
 #include "platform/TComboBox.h"
+#include "platform/TDirectoryListBox.h"
+#include "platform/TFileListBox.h"
 #include "platform/WindowsPath.h"
 #include "support/TestWorkspace.h"
 #include "support/WindowFixture.h"
@@ -18,8 +20,10 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -110,6 +114,32 @@ QString currentDirectory()
     return canonical(QDir::currentPath());
 }
 
+// Takes every file descriptor the process may still open, under a lowered limit, until it goes.
+class AllFilesOpen {
+public:
+    AllFilesOpen()
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_limit);
+        rlimit lowered = m_limit;
+        lowered.rlim_cur = std::min<rlim_t>(m_limit.rlim_cur, 1024);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+        for (int fd; (fd = ::dup(STDIN_FILENO)) >= 0;)
+            m_taken.append(fd);
+    }
+    ~AllFilesOpen()
+    {
+        for (const int fd : m_taken)
+            ::close(fd);
+        ::setrlimit(RLIMIT_NOFILE, &m_limit);
+    }
+    AllFilesOpen(const AllFilesOpen&) = delete;
+    AllFilesOpen& operator=(const AllFilesOpen&) = delete;
+
+private:
+    rlimit m_limit{};
+    QList<int> m_taken;
+};
+
 } // namespace
 
 class TestListings : public QObject {
@@ -146,6 +176,7 @@ private slots:
     void firstFileListingGoesBackToStartupFolder();
     void unchangedFileListerWritesWhereTheDirectoryListingWent();
     void fileListingFailureAfterFirstReading();
+    void tooManyOpenFilesLeavesTheListersAsTheyWere();
     void foldersDifferingInCaseAreTwoFolders();
     void rawNameBytesReachTheListFile();
 };
@@ -697,6 +728,36 @@ void TestListings::fileListingFailureAfterFirstReading()
     QCOMPARE(window.form().FileListBox1.directory(), QFile::encodeName(c.work));
     QCOMPARE(window.form().FileListBox1.mask(), QStringLiteral("*.*"));
     QVERIFY(!QFileInfo::exists(c.work + QStringLiteral("/files.log")));
+}
+
+void TestListings::tooManyOpenFilesLeavesTheListersAsTheyWere()
+{
+    DriveC c;
+    TDirectoryListBox folders(QFile::encodeName(c.work));
+    TFileListBox files(QFile::encodeName(c.work));
+    files.applyRequest(QString());
+    const QByteArray before = files.directory();
+
+    QString folderFailure, fileFailure;
+    {
+        const AllFilesOpen allOpen;
+        try {
+            folders.setDirectory(QStringLiteral("c:\\gamma"));
+        } catch (const EInOutError& error) {
+            folderFailure = error.message();
+        }
+        try {
+            files.applyRequest(QStringLiteral("c:\\windows"));
+        } catch (const EInOutError& error) {
+            fileFailure = error.message();
+        }
+    }
+
+    QCOMPARE(folderFailure, QStringLiteral("Too many open files"));
+    QCOMPARE(fileFailure, QStringLiteral("Too many open files"));
+    QCOMPARE(currentDirectory(), c.work);
+    QCOMPARE(folders.directory(), QFile::encodeName(c.work));
+    QCOMPARE(files.directory(), before);
 }
 
 void TestListings::foldersDifferingInCaseAreTwoFolders()
