@@ -165,6 +165,7 @@ private slots:
     void chooseDirectoryFailures_data();
     void chooseDirectoryFailures();
     void chooseDirectoryTakesHostPaths();
+    void driveRelativePathGoesOnFromTheWorkingDirectory();
     void collatorEqualFoldersListedOnce();
     void ownDirectoryAsTypedChangesNothing();
     void listFileThatCannotBeCreated();
@@ -529,6 +530,27 @@ void TestListings::chooseDirectoryTakesHostPaths()
     window.dialogs.answerPrompt(QStringLiteral("sub"));
     window.trigger("ChooseaDirectory1");
     QCOMPARE(window.primaryEntries(), headEntries(c.at("windows/sub")));
+}
+
+void TestListings::driveRelativePathGoesOnFromTheWorkingDirectory()
+{
+    DriveC c;
+    Window window;
+    window.dialogs.answerPrompt(QStringLiteral("c:\\gamma"));
+    window.trigger("ChooseaDirectory1");
+
+    // The working directory is on drive C now, so it is the drive's current folder.
+    window.dialogs.answerPrompt(QStringLiteral("c:deeper"));
+    window.trigger("ChooseaDirectory1");
+    QCOMPARE(window.errorTexts(), QStringList());
+    QCOMPARE(window.primaryEntries(), headEntries(c.at("gamma/deeper")));
+    QCOMPARE(currentDirectory(), c.at("gamma/deeper"));
+
+    // Going up from there still stops at the drive's root.
+    window.dialogs.answerPrompt(QStringLiteral("c:..\\..\\..\\..\\windows"));
+    window.trigger("ChooseaDirectory1");
+    QCOMPARE(window.errorTexts(), QStringList());
+    QCOMPARE(currentDirectory(), c.at("windows"));
 }
 
 void TestListings::collatorEqualFoldersListedOnce()
