@@ -75,10 +75,9 @@ void TFileListBox::applyRequest(const QString& request)
     if (request.isEmpty())
         return;
     if (m_state.itemIndex >= 0) {
-        // The selected file asked for again, in whatever letter case: nothing to look up.
         const std::optional<QByteArray> host = windowsPath::toHost(request);
-        if (host && QDir::cleanPath(QDir::current().absoluteFilePath(QFile::decodeName(*host)))
-                            .compare(QFile::decodeName(selectedPath()), Qt::CaseInsensitive) == 0)
+        if (host && QDir::cleanPath(QDir::current().absoluteFilePath(QFile::decodeName(*host))) ==
+                        QFile::decodeName(selectedPath()))
             return;
     }
 

@@ -682,13 +682,6 @@ void TestListings::fileNameSelectsOrBecomesThePattern()
     QCOMPARE(window.form().FileListBox1.mask(), QStringLiteral("*.*"));
     QCOMPARE(window.primary().itemIndex(), -1);
 
-    // The selected file's path in other letters is that file: nothing is looked up again.
-    window.dialogs.answerPrompt(QStringLiteral("C:\\WINDOWS\\C.DLL"));
-    window.trigger("Any1");
-    QCOMPARE(window.errorTexts(), QStringList());
-    QCOMPARE(window.primaryEntries(), (QByteArrayList{"a.exe", "B.EXE", "c.dll"}));
-    QCOMPARE(window.form().FileListBox1.itemIndex(), 2);
-
     // A file the pattern leaves out becomes the pattern, and stays it.
     window.dialogs.answerPrompt(QStringLiteral("c:\\windows\\*.exe"));
     window.trigger("Any1");
@@ -796,6 +789,16 @@ void TestListings::foldersDifferingInCaseAreTwoFolders()
     window.trigger("Any1");
     QCOMPARE(window.primaryEntries(), QByteArrayList{"lower.txt"});
     QCOMPARE(currentDirectory(), c.at("mix"));
+
+    // With a file selected, its name in a folder spelt in other letters is another file.
+    makeFile(c.at("MIX/lower.txt"));
+    makeFile(c.at("MIX/other.txt"));
+    window.dialogs.answerPrompt(QStringLiteral("c:\\mix\\lower.txt"));
+    window.trigger("Any1");
+    window.dialogs.answerPrompt(QStringLiteral("c:\\MIX\\lower.txt"));
+    window.trigger("Any1");
+    QCOMPARE(window.primaryEntries(), (QByteArrayList{"lower.txt", "other.txt"}));
+    QCOMPARE(currentDirectory(), c.at("MIX"));
 }
 
 void TestListings::rawNameBytesReachTheListFile()
