@@ -1,9 +1,13 @@
 #include "platform/WindowsPath.h"
 
+#include "platform/WorkingDirectory.h"
+
 #include <QByteArrayList>
 #include <QDir>
 #include <QFile>
 #include <QString>
+
+#include <cstdlib>
 
 namespace windowsPath {
 namespace {
@@ -18,11 +22,28 @@ bool hasDriveLetter(QStringView path)
     return path.size() >= 2 && path[1] == u':' && path[0].isLetter() && path[0].unicode() < 128;
 }
 
-// The path under a drive's root as Windows normalizes it: "." dropped, ".." going up but never
-// above the root, runs of separators as one.
-QByteArray underDriveRoot(QStringView rest)
+// The folders from drive C's root down to the working directory, when the working directory lies
+// on drive C; none otherwise (the drive's current folder is then its root).
+QByteArrayList driveCurrentFolders()
 {
-    QByteArrayList parts;
+    char* root = ::realpath(driveC().constData(), nullptr);
+    if (!root)
+        return {};
+    QByteArray prefix(root);
+    ::free(root);
+    if (!prefix.endsWith('/'))
+        prefix += '/';
+    const QByteArray current = workingDirectory::current() + '/';
+    if (!current.startsWith(prefix))
+        return {};
+    return current.sliced(prefix.size()).split('/');
+}
+
+// The path under a drive's root as Windows normalizes it, starting from `parts`: "." dropped, ".."
+// going up but never above the root, runs of separators as one.
+QByteArray underDriveRoot(QStringView rest, QByteArrayList parts)
+{
+    parts.removeAll(QByteArray());
     qsizetype start = 0;
     for (qsizetype i = 0; i <= rest.size(); ++i) {
         if (i < rest.size() && !isSeparator(rest[i]))
@@ -66,9 +87,11 @@ std::optional<QByteArray> toHost(QStringView path)
     }
     if (path[0].toLower() != u'c')
         return std::nullopt;
-    // A path on the drive without a backslash after the colon is relative to the drive's
-    // current folder, which for drive C is always its root here.
-    return underDriveRoot(path.sliced(2));
+    // A path on the drive without a backslash after the colon is relative to the drive's current
+    // folder.
+    const QStringView rest = path.sliced(2);
+    const bool fromRoot = !rest.isEmpty() && isSeparator(rest.front());
+    return underDriveRoot(rest, fromRoot ? QByteArrayList() : driveCurrentFolders());
 }
 
 QStringView lastComponent(QStringView path)

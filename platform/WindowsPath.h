@@ -16,9 +16,10 @@ namespace windowsPath {
 QByteArray driveC();
 
 // The host path `path` stands for; nothing when it names another drive. On drive C, "." and ".."
-// resolve as Windows resolves them, by the text alone and never above the drive's root; in a
-// host path they are left to the system. An empty text gives an empty path (the working
-// directory).
+// resolve as Windows resolves them, by the text alone and never above the drive's root, and a
+// path without a separator after the colon ("c:name") goes on from the working directory when
+// that lies on drive C, from the root otherwise; in a host path they are left to the system. An
+// empty text gives an empty path (the working directory).
 std::optional<QByteArray> toHost(QStringView path);
 
 // The text after the last separator (backslash, slash or the drive's colon); empty when the path

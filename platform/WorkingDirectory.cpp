@@ -24,18 +24,25 @@ void change(const QByteArray& path)
         throw ioErrors::inOutError(errno, path);
 }
 
-// O_PATH: a folder that may be entered but not read can still be held and gone back to.
-Restorer::Restorer() : m_fd(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+// O_PATH: a folder that may be entered but not read can still be held and gone back to. When no
+// descriptor is to be had (the very "Too many open files" the caller may be about to report), its
+// path has to do.
+Restorer::Restorer() : m_fd(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC))
+{
+    if (m_fd < 0)
+        m_path = current();
+}
 
 Restorer::~Restorer()
 {
-    if (m_fd < 0)
-        return;
-    if (!m_keep) {
-        // Nothing more can be done for a folder that can no longer be entered.
-        [[maybe_unused]] const int ignored = ::fchdir(m_fd);
-    }
-    ::close(m_fd);
+    // Nothing more can be done for a folder that can no longer be entered.
+    [[maybe_unused]] int ignored = 0;
+    if (!m_keep && m_fd >= 0)
+        ignored = ::fchdir(m_fd);
+    else if (!m_keep && !m_path.isEmpty())
+        ignored = ::chdir(m_path.constData());
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 } // namespace workingDirectory

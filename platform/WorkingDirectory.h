@@ -16,7 +16,7 @@ void change(const QByteArray& path);
 
 // Puts the working directory back, when it goes, to the folder it was when this was made, unless
 // `keep()` was called. It holds the folder open, so it finds it back even when the folder was
-// renamed meanwhile.
+// renamed meanwhile; with no descriptor left to hold it, it goes back by path.
 class Restorer {
 public:
     Restorer();
@@ -29,6 +29,7 @@ public:
 
 private:
     int m_fd;
+    QByteArray m_path; // only when the folder could not be held open
     bool m_keep = false;
 };
 

@@ -7,6 +7,8 @@
 #include "platform/ListModel.h"
 #include "platform/PlatformTexts.h"
 #include "platform/TComboBox.h"
+#include "platform/TDirectoryListBox.h"
+#include "platform/TFileListBox.h"
 #include "platform/WindowsPath.h"
 #include "support/TestWorkspace.h"
 #include "support/WindowFixture.h"
@@ -18,8 +20,10 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -110,6 +114,32 @@ QString currentDirectory()
     return canonical(QDir::currentPath());
 }
 
+// Takes every file descriptor the process may still open, under a lowered limit, until it goes.
+class AllFilesOpen {
+public:
+    AllFilesOpen()
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_limit);
+        rlimit lowered = m_limit;
+        lowered.rlim_cur = std::min<rlim_t>(m_limit.rlim_cur, 1024);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+        for (int fd; (fd = ::dup(STDIN_FILENO)) >= 0;)
+            m_taken.append(fd);
+    }
+    ~AllFilesOpen()
+    {
+        for (const int fd : m_taken)
+            ::close(fd);
+        ::setrlimit(RLIMIT_NOFILE, &m_limit);
+    }
+    AllFilesOpen(const AllFilesOpen&) = delete;
+    AllFilesOpen& operator=(const AllFilesOpen&) = delete;
+
+private:
+    rlimit m_limit{};
+    QList<int> m_taken;
+};
+
 } // namespace
 
 class TestListings : public QObject {
@@ -135,6 +165,7 @@ private slots:
     void chooseDirectoryFailures_data();
     void chooseDirectoryFailures();
     void chooseDirectoryTakesHostPaths();
+    void driveRelativePathGoesOnFromTheWorkingDirectory();
     void collatorEqualFoldersListedOnce();
     void ownDirectoryAsTypedChangesNothing();
     void listFileThatCannotBeCreated();
@@ -146,6 +177,7 @@ private slots:
     void firstFileListingGoesBackToStartupFolder();
     void unchangedFileListerWritesWhereTheDirectoryListingWent();
     void fileListingFailureAfterFirstReading();
+    void tooManyOpenFilesLeavesTheListersAsTheyWere();
     void foldersDifferingInCaseAreTwoFolders();
     void rawNameBytesReachTheListFile();
 };
@@ -500,6 +532,27 @@ void TestListings::chooseDirectoryTakesHostPaths()
     QCOMPARE(window.primaryEntries(), headEntries(c.at("windows/sub")));
 }
 
+void TestListings::driveRelativePathGoesOnFromTheWorkingDirectory()
+{
+    DriveC c;
+    Window window;
+    window.dialogs.answerPrompt(QStringLiteral("c:\\gamma"));
+    window.trigger("ChooseaDirectory1");
+
+    // The working directory is on drive C now, so it is the drive's current folder.
+    window.dialogs.answerPrompt(QStringLiteral("c:deeper"));
+    window.trigger("ChooseaDirectory1");
+    QCOMPARE(window.errorTexts(), QStringList());
+    QCOMPARE(window.primaryEntries(), headEntries(c.at("gamma/deeper")));
+    QCOMPARE(currentDirectory(), c.at("gamma/deeper"));
+
+    // Going up from there still stops at the drive's root.
+    window.dialogs.answerPrompt(QStringLiteral("c:..\\..\\..\\..\\windows"));
+    window.trigger("ChooseaDirectory1");
+    QCOMPARE(window.errorTexts(), QStringList());
+    QCOMPARE(currentDirectory(), c.at("windows"));
+}
+
 void TestListings::collatorEqualFoldersListedOnce()
 {
     DriveC c;
@@ -692,6 +745,36 @@ void TestListings::fileListingFailureAfterFirstReading()
     QVERIFY(!QFileInfo::exists(c.work + QStringLiteral("/files.log")));
 }
 
+void TestListings::tooManyOpenFilesLeavesTheListersAsTheyWere()
+{
+    DriveC c;
+    TDirectoryListBox folders(QFile::encodeName(c.work));
+    TFileListBox files(QFile::encodeName(c.work));
+    files.applyRequest(QString());
+    const QByteArray before = files.directory();
+
+    QString folderFailure, fileFailure;
+    {
+        const AllFilesOpen allOpen;
+        try {
+            folders.setDirectory(QStringLiteral("c:\\gamma"));
+        } catch (const EInOutError& error) {
+            folderFailure = error.message();
+        }
+        try {
+            files.applyRequest(QStringLiteral("c:\\windows"));
+        } catch (const EInOutError& error) {
+            fileFailure = error.message();
+        }
+    }
+
+    QCOMPARE(folderFailure, QStringLiteral("Too many open files"));
+    QCOMPARE(fileFailure, QStringLiteral("Too many open files"));
+    QCOMPARE(currentDirectory(), c.work);
+    QCOMPARE(folders.directory(), QFile::encodeName(c.work));
+    QCOMPARE(files.directory(), before);
+}
+
 void TestListings::foldersDifferingInCaseAreTwoFolders()
 {
     DriveC c;
@@ -706,6 +789,16 @@ void TestListings::foldersDifferingInCaseAreTwoFolders()
     window.trigger("Any1");
     QCOMPARE(window.primaryEntries(), QByteArrayList{"lower.txt"});
     QCOMPARE(currentDirectory(), c.at("mix"));
+
+    // With a file selected, its name in a folder spelt in other letters is another file.
+    makeFile(c.at("MIX/lower.txt"));
+    makeFile(c.at("MIX/other.txt"));
+    window.dialogs.answerPrompt(QStringLiteral("c:\\mix\\lower.txt"));
+    window.trigger("Any1");
+    window.dialogs.answerPrompt(QStringLiteral("c:\\MIX\\lower.txt"));
+    window.trigger("Any1");
+    QCOMPARE(window.primaryEntries(), (QByteArrayList{"lower.txt", "other.txt"}));
+    QCOMPARE(currentDirectory(), c.at("MIX"));
 }
 
 void TestListings::rawNameBytesReachTheListFile()
