@@ -9,13 +9,6 @@
 
 namespace {
 
-// As "&Clear All Fields" does: texts and lists, the primary field first.
-void emptyBothFields(TForm1& form)
-{
-    form.ComboBox1->clear();
-    form.ComboBox2->clear();
-}
-
 // The folder the user names; a cancelled prompt names none, which changes nothing.
 QString askForFolder(TForm1& form)
 {
@@ -43,21 +36,23 @@ void listFiles(TForm1& form, const QString& request)
 
 } // namespace
 
+// Commands that start from empty fields empty them exactly as "&Clear All Fields" does.
+
 void TForm1::DirectoryList1Click()
 {
-    emptyBothFields(*this);
+    Exit1Click();
     listFolders(*this, QString::fromLatin1(listingTexts::rootFolder));
 }
 
 void TForm1::ProgramFilesList1Click()
 {
-    emptyBothFields(*this);
+    Exit1Click();
     listFolders(*this, QString::fromLatin1(listingTexts::programFilesFolder));
 }
 
 void TForm1::ChooseaDirectory1Click()
 {
-    emptyBothFields(*this);
+    Exit1Click();
     listFolders(*this, askForFolder(*this));
 }
 
@@ -73,6 +68,6 @@ void TForm1::Windows1Click()
 
 void TForm1::Any1Click()
 {
-    emptyBothFields(*this);
+    Exit1Click();
     listFiles(*this, askForFolder(*this));
 }
