@@ -181,6 +181,9 @@ void TComboBox::showPopup()
         m_popup->setCurrentIndex(current);
         m_popup->scrollTo(current, QAbstractItemView::PositionAtCenter);
     } else {
+        // No highlight left over from an earlier opening: Enter would choose an entry the
+        // user cannot see.
+        m_popup->setCurrentIndex(QModelIndex());
         m_popup->clearSelection();
         m_popup->scrollToTop();
     }

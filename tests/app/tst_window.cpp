@@ -59,6 +59,7 @@ private slots:
     void arrowKeysChooseAndPair_data();
     void arrowKeysChooseAndPair();
     void mouseChoiceFromListRaisesChange();
+    void enterInOpenListChoosesOnlyAShownHighlight();
     void codeChangesRaiseNothing();
     void webColouring();
     void reducedEditionHasNoWebColouring();
@@ -314,6 +315,33 @@ void TestWindow::mouseChoiceFromListRaisesChange()
     QTest::mouseClick(form.ComboBox1->findChild<QToolButton*>(u"dropButton"_qs), Qt::LeftButton);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
     QCOMPARE(changes.size(), 2);
+}
+
+void TestWindow::enterInOpenListChoosesOnlyAShownHighlight()
+{
+    WindowFixture window;
+    window.showAndActivate();
+    TForm1& form = window.form();
+    fill(*form.ComboBox1, {"first", "second", "third"});
+    QToolButton* drop = form.ComboBox1->findChild<QToolButton*>(u"dropButton"_qs);
+    QListView* list = form.ComboBox1->popupList();
+    QTest::mouseClick(drop, Qt::LeftButton);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_X); // typing goes on in the text box and closes the list
+    QVERIFY(!list->isVisible());
+    QCOMPARE(form.ComboBox1->itemIndex(), -1);
+    const QString typed = form.ComboBox1->lineEdit()->text();
+
+    // Opened again with no entry chosen, the list highlights nothing, so Enter chooses nothing.
+    QSignalSpy changes(form.ComboBox1, &TComboBox::changed);
+    QTest::mouseClick(drop, Qt::LeftButton);
+    QVERIFY(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(!list->isVisible());
+    QCOMPARE(form.ComboBox1->lineEdit()->text(), typed);
+    QCOMPARE(form.ComboBox1->itemIndex(), -1);
+    QCOMPARE(changes.size(), 0);
 }
 
 void TestWindow::codeChangesRaiseNothing()
