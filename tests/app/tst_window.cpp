@@ -59,6 +59,7 @@ private slots:
     void arrowKeysChooseAndPair_data();
     void arrowKeysChooseAndPair();
     void mouseChoiceFromListRaisesChange();
+    void arrowKeysInOpenListChoose();
     void enterInOpenListChoosesOnlyAShownHighlight();
     void codeChangesRaiseNothing();
     void webColouring();
@@ -315,6 +316,39 @@ void TestWindow::mouseChoiceFromListRaisesChange()
     QTest::mouseClick(form.ComboBox1->findChild<QToolButton*>(u"dropButton"_qs), Qt::LeftButton);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
     QCOMPARE(changes.size(), 2);
+}
+
+void TestWindow::arrowKeysInOpenListChoose()
+{
+    WindowFixture window;
+    window.showAndActivate();
+    TForm1& form = window.form();
+    fill(*form.ComboBox1, {"first", "second", "third"});
+    fill(*form.ComboBox2, {"elso", "masodik", "harmadik"});
+    QSignalSpy changes(form.ComboBox1, &TComboBox::changed);
+    QTest::mouseClick(form.ComboBox1->findChild<QToolButton*>(u"dropButton"_qs), Qt::LeftButton);
+    QListView* list = form.ComboBox1->popupList();
+    QVERIFY(list->isVisible());
+
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(form.ComboBox1->lineEdit()->text(), u"first"_qs);
+    QCOMPARE(form.ComboBox2->lineEdit()->text(), u"elso"_qs);
+    QCOMPARE(changes.size(), 1);
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(form.ComboBox1->itemIndex(), 1);
+    QCOMPARE(form.ComboBox2->lineEdit()->text(), u"masodik"_qs);
+    QCOMPARE(window.counter(), kCounter + u"1"_qs);
+    QCOMPARE(changes.size(), 2);
+    QTest::keyClick(list, Qt::Key_Up);
+    QCOMPARE(form.ComboBox1->lineEdit()->text(), u"first"_qs);
+    QCOMPARE(changes.size(), 3);
+    // The list stays open on the chosen entry; closing it keeps the choice.
+    QVERIFY(list->isVisible());
+    QCOMPARE(list->currentIndex().row(), 0);
+    QTest::keyClick(list, Qt::Key_Escape);
+    QVERIFY(!list->isVisible());
+    QCOMPARE(form.ComboBox1->itemIndex(), 0);
+    QCOMPARE(changes.size(), 3);
 }
 
 void TestWindow::enterInOpenListChoosesOnlyAShownHighlight()
