@@ -41,6 +41,15 @@ bool isPlainBlack(const TComboBox& field)
     return edit->palette().color(QPalette::Text) == QColor(0, 0, 0) && !edit->font().underline();
 }
 
+// Three pairs in the two fields; the primary field's list is then opened with its drop button.
+QListView* openPrimaryListOfThreePairs(TForm1& form)
+{
+    fill(*form.ComboBox1, {"first", "second", "third"});
+    fill(*form.ComboBox2, {"elso", "masodik", "harmadik"});
+    QTest::mouseClick(form.ComboBox1->findChild<QToolButton*>(u"dropButton"_qs), Qt::LeftButton);
+    return form.ComboBox1->popupList();
+}
+
 } // namespace
 
 class TestWindow : public QObject {
@@ -299,11 +308,8 @@ void TestWindow::mouseChoiceFromListRaisesChange()
     WindowFixture window;
     window.showAndActivate();
     TForm1& form = window.form();
-    fill(*form.ComboBox1, {"first", "second", "third"});
-    fill(*form.ComboBox2, {"elso", "masodik", "harmadik"});
     QSignalSpy changes(form.ComboBox1, &TComboBox::changed);
-    QTest::mouseClick(form.ComboBox1->findChild<QToolButton*>(u"dropButton"_qs), Qt::LeftButton);
-    QListView* list = form.ComboBox1->popupList();
+    QListView* list = openPrimaryListOfThreePairs(form);
     QVERIFY(list->isVisible());
     const QRect row = list->visualRect(form.ComboBox1->items().index(2));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
@@ -323,13 +329,8 @@ void TestWindow::arrowKeysInOpenListChoose()
     WindowFixture window;
     window.showAndActivate();
     TForm1& form = window.form();
-    fill(*form.ComboBox1, {"first", "second", "third"});
-    fill(*form.ComboBox2, {"elso", "masodik", "harmadik"});
     QSignalSpy changes(form.ComboBox1, &TComboBox::changed);
-    QTest::mouseClick(form.ComboBox1->findChild<QToolButton*>(u"dropButton"_qs), Qt::LeftButton);
-    QListView* list = form.ComboBox1->popupList();
-    QVERIFY(list->isVisible());
-
+    QListView* list = openPrimaryListOfThreePairs(form);
     QTest::keyClick(list, Qt::Key_Down);
     QCOMPARE(form.ComboBox1->lineEdit()->text(), u"first"_qs);
     QCOMPARE(form.ComboBox2->lineEdit()->text(), u"elso"_qs);
@@ -356,10 +357,7 @@ void TestWindow::enterInOpenListChoosesOnlyAShownHighlight()
     WindowFixture window;
     window.showAndActivate();
     TForm1& form = window.form();
-    fill(*form.ComboBox1, {"first", "second", "third"});
-    QToolButton* drop = form.ComboBox1->findChild<QToolButton*>(u"dropButton"_qs);
-    QListView* list = form.ComboBox1->popupList();
-    QTest::mouseClick(drop, Qt::LeftButton);
+    QListView* list = openPrimaryListOfThreePairs(form);
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_X); // typing goes on in the text box and closes the list
@@ -369,7 +367,7 @@ void TestWindow::enterInOpenListChoosesOnlyAShownHighlight()
 
     // Opened again with no entry chosen, the list highlights nothing, so Enter chooses nothing.
     QSignalSpy changes(form.ComboBox1, &TComboBox::changed);
-    QTest::mouseClick(drop, Qt::LeftButton);
+    QTest::mouseClick(form.ComboBox1->findChild<QToolButton*>(u"dropButton"_qs), Qt::LeftButton);
     QVERIFY(list->isVisible());
     QTest::keyClick(list, Qt::Key_Return);
     QVERIFY(!list->isVisible());
