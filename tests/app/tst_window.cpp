@@ -350,6 +350,13 @@ void TestWindow::arrowKeysInOpenListChoose()
     QVERIFY(!list->isVisible());
     QCOMPARE(form.ComboBox1->itemIndex(), 0);
     QCOMPARE(changes.size(), 3);
+    // Alt with an arrow closes the list as it opens it, choosing nothing.
+    WindowFixture::press(*form.ComboBox1, Qt::Key_Down, Qt::AltModifier);
+    QVERIFY(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Up, Qt::AltModifier);
+    QVERIFY(!list->isVisible());
+    QCOMPARE(form.ComboBox1->itemIndex(), 0);
+    QCOMPARE(changes.size(), 3);
 }
 
 void TestWindow::enterInOpenListChoosesOnlyAShownHighlight()
