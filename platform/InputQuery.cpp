@@ -26,6 +26,16 @@ InputQuery::InputQuery(const QString& caption, const QString& label, const QStri
     m_ok->setDefault(true);
     m_cancel = new QPushButton(tr("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("Cancel"));
+    // The answer becomes a list entry, which is one line: pasted line breaks and NULs go.
+    connect(m_edit, &QLineEdit::textEdited, this, [this](const QString& edited) {
+        QString oneLine = edited;
+        oneLine.remove(u'\r').remove(u'\n').remove(QChar(0));
+        if (oneLine.size() == edited.size())
+            return;
+        const int caret = m_edit->cursorPosition() - int(edited.size() - oneLine.size());
+        m_edit->setText(oneLine);
+        m_edit->setCursorPosition(qMax(0, caret));
+    });
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     layOut();

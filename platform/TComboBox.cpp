@@ -181,6 +181,9 @@ void TComboBox::showPopup()
         m_popup->setCurrentIndex(current);
         m_popup->scrollTo(current, QAbstractItemView::PositionAtCenter);
     } else {
+        // No highlight left over from an earlier opening: Enter would choose an entry the
+        // user cannot see.
+        m_popup->setCurrentIndex(QModelIndex());
         m_popup->clearSelection();
         m_popup->scrollToTop();
     }
@@ -236,7 +239,7 @@ bool TComboBox::handleKey(QKeyEvent* key)
             showPopup();
             return true;
         }
-        step(key->key() == Qt::Key_Down ? 1 : -1);
+        step(m_itemIndex, key->key() == Qt::Key_Down ? 1 : -1);
         return true;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
@@ -266,6 +269,17 @@ bool TComboBox::handlePopupKey(QKeyEvent* key)
     case Qt::Key_Tab:
         hidePopup();
         return true;
+    case Qt::Key_Down:
+    case Qt::Key_Up: {
+        if (key->modifiers() & Qt::AltModifier) {
+            hidePopup();
+            return true;
+        }
+        // The arrow keys choose in the open list too, from the entry it highlights.
+        const QModelIndex current = m_popup->currentIndex();
+        step(current.isValid() ? current.row() : m_itemIndex, key->key() == Qt::Key_Down ? 1 : -1);
+        return true;
+    }
     default:
         break;
     }
@@ -309,12 +323,12 @@ void TComboBox::backspace()
     raiseChange(-1);
 }
 
-void TComboBox::step(int delta)
+void TComboBox::step(int from, int delta)
 {
     const int count = int(qMin<qsizetype>(m_items->size(), INT_MAX));
     if (count == 0)
         return;
-    const int target = m_itemIndex < 0 ? 0 : qBound(0, m_itemIndex + delta, count - 1);
+    const int target = from < 0 ? 0 : qBound(0, from + delta, count - 1);
     if (target != m_itemIndex)
         chooseByUser(target);
 }
@@ -323,7 +337,13 @@ void TComboBox::chooseByUser(int index)
 {
     setShownText(m_codec.decode(m_items->at(index)));
     m_edit->selectAll();
-    m_edit->setFocus(Qt::OtherFocusReason);
+    if (m_popup->isVisible()) {
+        // The open list keeps the keyboard and highlights what is chosen.
+        m_popup->setCurrentIndex(m_items->index(index));
+        m_popup->scrollTo(m_items->index(index));
+    } else {
+        m_edit->setFocus(Qt::OtherFocusReason);
+    }
     raiseChange(index);
 }
 

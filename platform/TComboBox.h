@@ -64,7 +64,8 @@ private:
     bool handlePopupKey(QKeyEvent* key);
     void typeText(const QString& typed);
     void backspace();
-    void step(int delta);
+    // Chooses the entry `delta` away from the one at `from` (the first when `from` is -1).
+    void step(int from, int delta);
     void chooseByUser(int index);
     void editedByUser();
     void rememberCaret();

@@ -41,6 +41,15 @@ bool isPlainBlack(const TComboBox& field)
     return edit->palette().color(QPalette::Text) == QColor(0, 0, 0) && !edit->font().underline();
 }
 
+// Three pairs in the two fields; the primary field's list is then opened with its drop button.
+QListView* openPrimaryListOfThreePairs(TForm1& form)
+{
+    fill(*form.ComboBox1, {"first", "second", "third"});
+    fill(*form.ComboBox2, {"elso", "masodik", "harmadik"});
+    QTest::mouseClick(form.ComboBox1->findChild<QToolButton*>(u"dropButton"_qs), Qt::LeftButton);
+    return form.ComboBox1->popupList();
+}
+
 } // namespace
 
 class TestWindow : public QObject {
@@ -59,6 +68,8 @@ private slots:
     void arrowKeysChooseAndPair_data();
     void arrowKeysChooseAndPair();
     void mouseChoiceFromListRaisesChange();
+    void arrowKeysInOpenListChoose();
+    void enterInOpenListChoosesOnlyAShownHighlight();
     void codeChangesRaiseNothing();
     void webColouring();
     void reducedEditionHasNoWebColouring();
@@ -297,11 +308,8 @@ void TestWindow::mouseChoiceFromListRaisesChange()
     WindowFixture window;
     window.showAndActivate();
     TForm1& form = window.form();
-    fill(*form.ComboBox1, {"first", "second", "third"});
-    fill(*form.ComboBox2, {"elso", "masodik", "harmadik"});
     QSignalSpy changes(form.ComboBox1, &TComboBox::changed);
-    QTest::mouseClick(form.ComboBox1->findChild<QToolButton*>(u"dropButton"_qs), Qt::LeftButton);
-    QListView* list = form.ComboBox1->popupList();
+    QListView* list = openPrimaryListOfThreePairs(form);
     QVERIFY(list->isVisible());
     const QRect row = list->visualRect(form.ComboBox1->items().index(2));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
@@ -314,6 +322,65 @@ void TestWindow::mouseChoiceFromListRaisesChange()
     QTest::mouseClick(form.ComboBox1->findChild<QToolButton*>(u"dropButton"_qs), Qt::LeftButton);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
     QCOMPARE(changes.size(), 2);
+}
+
+void TestWindow::arrowKeysInOpenListChoose()
+{
+    WindowFixture window;
+    window.showAndActivate();
+    TForm1& form = window.form();
+    QSignalSpy changes(form.ComboBox1, &TComboBox::changed);
+    QListView* list = openPrimaryListOfThreePairs(form);
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(form.ComboBox1->lineEdit()->text(), u"first"_qs);
+    QCOMPARE(form.ComboBox2->lineEdit()->text(), u"elso"_qs);
+    QCOMPARE(changes.size(), 1);
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(form.ComboBox1->itemIndex(), 1);
+    QCOMPARE(form.ComboBox2->lineEdit()->text(), u"masodik"_qs);
+    QCOMPARE(window.counter(), kCounter + u"1"_qs);
+    QCOMPARE(changes.size(), 2);
+    QTest::keyClick(list, Qt::Key_Up);
+    QCOMPARE(form.ComboBox1->lineEdit()->text(), u"first"_qs);
+    QCOMPARE(changes.size(), 3);
+    // The list stays open on the chosen entry; closing it keeps the choice.
+    QVERIFY(list->isVisible());
+    QCOMPARE(list->currentIndex().row(), 0);
+    QTest::keyClick(list, Qt::Key_Escape);
+    QVERIFY(!list->isVisible());
+    QCOMPARE(form.ComboBox1->itemIndex(), 0);
+    QCOMPARE(changes.size(), 3);
+    // Alt with an arrow closes the list as it opens it, choosing nothing.
+    WindowFixture::press(*form.ComboBox1, Qt::Key_Down, Qt::AltModifier);
+    QVERIFY(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Up, Qt::AltModifier);
+    QVERIFY(!list->isVisible());
+    QCOMPARE(form.ComboBox1->itemIndex(), 0);
+    QCOMPARE(changes.size(), 3);
+}
+
+void TestWindow::enterInOpenListChoosesOnlyAShownHighlight()
+{
+    WindowFixture window;
+    window.showAndActivate();
+    TForm1& form = window.form();
+    QListView* list = openPrimaryListOfThreePairs(form);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_X); // typing goes on in the text box and closes the list
+    QVERIFY(!list->isVisible());
+    QCOMPARE(form.ComboBox1->itemIndex(), -1);
+    const QString typed = form.ComboBox1->lineEdit()->text();
+
+    // Opened again with no entry chosen, the list highlights nothing, so Enter chooses nothing.
+    QSignalSpy changes(form.ComboBox1, &TComboBox::changed);
+    QTest::mouseClick(form.ComboBox1->findChild<QToolButton*>(u"dropButton"_qs), Qt::LeftButton);
+    QVERIFY(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(!list->isVisible());
+    QCOMPARE(form.ComboBox1->lineEdit()->text(), typed);
+    QCOMPARE(form.ComboBox1->itemIndex(), -1);
+    QCOMPARE(changes.size(), 0);
 }
 
 void TestWindow::codeChangesRaiseNothing()

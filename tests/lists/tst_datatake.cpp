@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -100,6 +101,7 @@ private slots:
     void deleteAllThroughout();
     void promptTakes255CharactersAndAnswersKeys_data();
     void promptTakes255CharactersAndAnswersKeys();
+    void promptAnswerStaysOneLine();
 };
 
 void TestDataTake::commandsAreWiredInBothEditions_data()
@@ -518,6 +520,31 @@ void TestDataTake::promptTakes255CharactersAndAnswersKeys()
     QVERIFY(answered);
     QCOMPARE(result.accepted, accepted);
     QCOMPARE(result.text, accepted ? QString(255, u'w') : u"preset"_qs);
+}
+
+void TestDataTake::promptAnswerStaysOneLine()
+{
+    // A pasted line break would split the entry in two in the list file and put every later
+    // pair out of step; a NUL would end the file's text there.
+    QGuiApplication::clipboard()->setText(QString::fromLatin1("ab\r\ncd\nef\0gh", 12));
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* query = qobject_cast<InputQuery*>(QApplication::activeModalWidget());
+        QVERIFY(query);
+        QTest::keyClick(query->edit(), Qt::Key_V, Qt::ControlModifier);
+        shown = query->edit()->text();
+        QTest::keyClick(query->edit(), Qt::Key_Return);
+    });
+    QTimer::singleShot(5000, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    QtDialogs dialogs(nullptr);
+    const Dialogs::PromptAnswer result = dialogs.prompt(u"Data Take"_qs, u"Field(1)"_qs, QString());
+
+    QVERIFY(result.accepted);
+    QCOMPARE(result.text, u"abcdefgh"_qs);
+    QCOMPARE(shown, result.text);
 }
 
 QTEST_MAIN(TestDataTake)
