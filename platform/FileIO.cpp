@@ -53,25 +53,46 @@ bool writeAll(int fd, QByteArrayView bytes)
     return true;
 }
 
-// Why the file cannot be written where it stands (0 when it can). Root passes every permission
-// check, so the check is access(), exactly as the kernel would judge an in-place write.
-int reasonTargetIsUnwritable(const QByteArray& target, bool& exists, mode_t& mode)
+// What stands at the place of the file to be written.
+struct Target {
+    int unwritableReason = 0; // why it cannot be written where it stands, 0 when it can
+    bool exists = false;
+    bool special = false; // a device, pipe or socket: written in place, never replaced
+    mode_t mode = 0;
+};
+
+// Root passes every permission check, so the check is access(), exactly as the kernel would
+// judge an in-place write.
+Target inspectTarget(const QByteArray& target)
 {
+    Target result;
     struct stat st {};
     if (::stat(target.constData(), &st) == 0) {
-        exists = true;
-        mode = st.st_mode & 07777;
+        result.exists = true;
+        result.mode = st.st_mode & 07777;
+        result.special = !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
         if (S_ISDIR(st.st_mode))
-            return EISDIR;
-        return ::access(target.constData(), W_OK) == 0 ? 0 : errno;
+            result.unwritableReason = EISDIR;
+        else if (::access(target.constData(), W_OK) != 0)
+            result.unwritableReason = errno;
+        return result;
     }
-    if (errno != ENOENT)
-        return errno;
-    exists = false;
+    if (errno != ENOENT) {
+        result.unwritableReason = errno;
+        return result;
+    }
     const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(target)).path());
     if (::stat(folder.constData(), &st) != 0)
-        return errno;
-    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+        result.unwritableReason = errno;
+    else if (!S_ISDIR(st.st_mode))
+        result.unwritableReason = ENOTDIR;
+    return result;
+}
+
+// Devices and pipes cannot be synced (EINVAL); for them the write itself is all there is.
+bool synced(int fd)
+{
+    return ::fsync(fd) == 0 || errno == EINVAL;
 }
 
 mode_t modeForNewFile()
@@ -84,10 +105,13 @@ mode_t modeForNewFile()
 void writeInPlace(const QString& path, const QByteArray& target, QByteArrayView bytes,
                   Durability durability)
 {
-    const int fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Non-blocking open: a pipe that nobody reads fails at once instead of freezing the program.
+    const int fd =
+        ::open(target.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0)
         failCreate(path, errno);
-    const bool ok = writeAll(fd, bytes) && (durability == Durability::Unsynced || ::fsync(fd) == 0);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    const bool ok = writeAll(fd, bytes) && (durability == Durability::Unsynced || synced(fd));
     if (::close(fd) != 0 || !ok)
         failWrite();
 }
@@ -102,12 +126,20 @@ QString fullPath(const QString& fileName)
 QByteArray readWholeFile(const QString& fileName)
 {
     const QString path = fullPath(fileName);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking open, so that a pipe without a writer cannot freeze the program; only
+    // regular files are lists (a device such as /dev/zero would never end).
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         failOpen(path, errno);
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        const int reason = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    int reason = 0;
+    if (::fstat(fd, &st) != 0)
+        reason = errno;
+    else if (S_ISDIR(st.st_mode))
+        reason = EISDIR;
+    else if (!S_ISREG(st.st_mode))
+        reason = EINVAL;
+    if (reason != 0) {
         ::close(fd);
         failOpen(path, reason);
     }
@@ -142,10 +174,11 @@ void writeWholeFile(const QString& fileName, QByteArrayView bytes, Durability du
     if (char resolved[PATH_MAX]; ::realpath(target.constData(), resolved) != nullptr)
         target = QByteArray(resolved);
 
-    bool exists = false;
-    mode_t mode = 0;
-    if (const int reason = reasonTargetIsUnwritable(target, exists, mode))
-        failCreate(path, reason);
+    const Target state = inspectTarget(target);
+    if (state.unwritableReason != 0)
+        failCreate(path, state.unwritableReason);
+    if (state.special)
+        return writeInPlace(path, target, bytes, durability);
 
     const QFileInfo targetInfo(QFile::decodeName(target));
     QByteArray temporary = QFile::encodeName(targetInfo.path() + QStringLiteral("/.") +
@@ -156,9 +189,8 @@ void writeWholeFile(const QString& fileName, QByteArrayView bytes, Durability du
             return writeInPlace(path, target, bytes, durability);
         failCreate(path, errno);
     }
-    ::fchmod(fd, exists ? mode : modeForNewFile());
-    const bool written =
-        writeAll(fd, bytes) && (durability == Durability::Unsynced || ::fsync(fd) == 0);
+    ::fchmod(fd, state.exists ? state.mode : modeForNewFile());
+    const bool written = writeAll(fd, bytes) && (durability == Durability::Unsynced || synced(fd));
     if (::close(fd) != 0 || !written) {
         ::unlink(temporary.constData());
         failWrite();

@@ -13,7 +13,7 @@ namespace fileio {
 QString fullPath(const QString& fileName);
 
 // Reads the whole file. Fails with EFOpenError ("Cannot open file ...") when it cannot be opened
-// or read; a folder of that name cannot be opened either.
+// or read; a folder, device or pipe of that name cannot be opened either.
 QByteArray readWholeFile(const QString& fileName);
 
 enum class Durability { Synced, Unsynced };
@@ -23,6 +23,7 @@ enum class Durability { Synced, Unsynced };
 // half-written or emptied file behind. A target that cannot be written in place (a read-only
 // file, a folder of that name, a missing folder) fails with EFCreateError before anything is
 // written. In a folder where no temporary file can be made, a writable file is written in place.
+// A device or pipe standing at the file's place is written in place, never replaced.
 // A write that does not complete fails with EWriteError ("Stream write error").
 // `Unsynced` skips the sync to disk; only the benchmarks use it, to time the sync on its own.
 void writeWholeFile(const QString& fileName, QByteArrayView bytes,

@@ -7,10 +7,12 @@
 #include "support/TestWorkspace.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTest>
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -68,6 +70,7 @@ private slots:
     void roundTripThroughFile();
     void readMissingFileLeavesListUnchanged();
     void readFolderIsCannotOpen();
+    void devicesAndPipesAreNeverReadNorReplaced();
     void writeFailures_data();
     void writeFailures();
     void shortWriteKeepsOldFile();
@@ -168,6 +171,31 @@ void TestListFile::readFolderIsCannotOpen()
     TestWorkspace workspace;
     QDir().mkdir(QStringLiteral("Phrase.log"));
     QVERIFY_THROWS_EXCEPTION(EFOpenError, fileio::readWholeFile(QStringLiteral("Phrase.log")));
+}
+
+// /dev/zero would never end and a pipe without a writer would block: neither is a list. Saving
+// onto a device or pipe writes into it and leaves the device or pipe in place.
+void TestListFile::devicesAndPipesAreNeverReadNorReplaced()
+{
+    TestWorkspace workspace;
+    QVERIFY_THROWS_EXCEPTION(EFOpenError, fileio::readWholeFile(QStringLiteral("/dev/zero")));
+    QVERIFY(::mkfifo("pipe.log", 0600) == 0);
+    QVERIFY_THROWS_EXCEPTION(EFOpenError, fileio::readWholeFile(QStringLiteral("pipe.log")));
+    try {
+        listFile::writeList(byteList({"a"}), QStringLiteral("pipe.log"));
+        QFAIL("writing into a pipe nobody reads succeeded");
+    } catch (const EFCreateError& failure) {
+        QVERIFY(failure.message().endsWith(QString::fromUtf8(std::strerror(ENXIO))));
+    }
+    QVERIFY(QFileInfo(QStringLiteral("pipe.log")).isFile() == false);
+
+    struct stat before {
+    }, after{};
+    QVERIFY(::stat("/dev/null", &before) == 0);
+    listFile::writeList(byteList({"a"}), QStringLiteral("/dev/null"));
+    QVERIFY(::stat("/dev/null", &after) == 0);
+    QVERIFY(S_ISCHR(after.st_mode));
+    QCOMPARE(after.st_ino, before.st_ino);
 }
 
 void TestListFile::writeFailures_data()
