@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages lexmorix needs to build, run and test, if any are missing.
 set -eu
 packages="g++ cmake ninja-build qt6-base-dev libqt6sql6-sqlite libsqlite3-dev libgsf-1-dev
-fonts-dejavu-core xdg-utils"
+fonts-dejavu-core"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
