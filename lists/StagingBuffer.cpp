@@ -3,9 +3,7 @@
 #include "lists/ListFile.h"
 #include "lists/ListTexts.h"
 #include "platform/ByteList.h"
-#include "platform/Exceptions.h"
 #include "platform/FileIO.h"
-#include "platform/PlatformTexts.h"
 #include "platform/TMemo.h"
 
 namespace stagingBuffer {
@@ -13,10 +11,7 @@ namespace stagingBuffer {
 void recordPair(TMemo& buffer, QByteArrayView primary, QByteArrayView secondary)
 {
     const QByteArray marked = QByteArray(listTexts::translateMarker).append(secondary);
-    if (buffer.text().size() + primary.size() + 2 + marked.size() + 2 > buffer.capacity())
-        throw EOutOfResources(QString::fromLatin1(platformTexts::textExceedsMemoCapacity));
-    buffer.addLine(primary);
-    buffer.addLine(marked);
+    buffer.addLines({primary, marked});
     fileio::writeWholeFile(QString::fromLatin1(listTexts::actualFile), buffer.text());
 }
 

@@ -1,12 +1,12 @@
 #include "platform/TFileListBox.h"
 
 #include "platform/DirectoryEntries.h"
+#include "platform/FileIO.h"
 #include "platform/FileNamePattern.h"
 #include "platform/PathRequest.h"
 #include "platform/WindowsPath.h"
 #include "platform/WorkingDirectory.h"
 
-#include <QDir>
 #include <QFile>
 #include <QLocale>
 
@@ -76,8 +76,7 @@ void TFileListBox::applyRequest(const QString& request)
         return;
     if (m_state.itemIndex >= 0) {
         const std::optional<QByteArray> host = windowsPath::toHost(request);
-        if (host && QDir::cleanPath(QDir::current().absoluteFilePath(QFile::decodeName(*host))) ==
-                        QFile::decodeName(selectedPath()))
+        if (host && fileio::fullPath(QFile::decodeName(*host)) == QFile::decodeName(selectedPath()))
             return;
     }
 

@@ -12,12 +12,17 @@ namespace {
 
 } // namespace
 
-void TMemo::addLine(QByteArrayView line)
+void TMemo::addLines(std::initializer_list<QByteArrayView> lines)
 {
-    if (m_text.size() + line.size() + 2 > m_capacity)
+    qsizetype size = m_text.size();
+    for (QByteArrayView line : lines)
+        size += line.size() + 2;
+    if (size > m_capacity)
         failCapacity();
-    m_text.append(line.data(), line.size());
-    m_text.append("\r\n", 2);
+    for (QByteArrayView line : lines) {
+        m_text.append(line.data(), line.size());
+        m_text.append("\r\n", 2);
+    }
 }
 
 void TMemo::replace(QByteArrayView text)

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <initializer_list>
+
 // A never-shown multi-line text: a byte buffer with a stated capacity. Past the capacity a
 // change fails with "Text exceeds memo capacity" and leaves the text as it was.
 class TMemo {
@@ -14,7 +16,9 @@ public:
     void setCapacity(qsizetype bytes) { m_capacity = bytes; }
 
     // Appends `line` and CR LF.
-    void addLine(QByteArrayView line);
+    void addLine(QByteArrayView line) { addLines({line}); }
+    // Appends each line and CR LF: all of them, or none when they do not fit.
+    void addLines(std::initializer_list<QByteArrayView> lines);
     // Replaces the text, turning every lone CR and lone LF into CR LF.
     void replace(QByteArrayView text);
 
