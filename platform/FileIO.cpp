@@ -166,6 +166,14 @@ QByteArray readWholeFile(const QString& fileName)
     return bytes;
 }
 
+void readFileChunks(const QString& fileName, const std::function<void(QByteArrayView)>& consume)
+{
+    const QByteArray bytes = readWholeFile(fileName);
+    constexpr qsizetype kChunk = 1 << 20;
+    for (qsizetype at = 0; at < bytes.size(); at += kChunk)
+        consume(QByteArrayView(bytes).sliced(at, qMin(kChunk, bytes.size() - at)));
+}
+
 void writeWholeFile(const QString& fileName, QByteArrayView bytes, Durability durability)
 {
     const QString path = fullPath(fileName);

@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
+
 #include <sys/types.h>
 
 // Whole-file reads and writes with the messages the commands report.
@@ -15,6 +17,10 @@ QString fullPath(const QString& fileName);
 // Reads the whole file. Fails with EFOpenError ("Cannot open file ...") when it cannot be opened
 // or read; a folder, device or pipe of that name cannot be opened either.
 QByteArray readWholeFile(const QString& fileName);
+
+// Reads the file in bounded chunks, handing each to `consume` in order; fails as readWholeFile.
+// What `consume` throws ends the read and passes on.
+void readFileChunks(const QString& fileName, const std::function<void(QByteArrayView)>& consume);
 
 enum class Durability { Synced, Unsynced };
 

@@ -15,6 +15,12 @@ void ListModel::append(QByteArrayView entry)
     bulk.append(entry);
 }
 
+qsizetype ListModel::findFirstStartingWith(QByteArrayView key, qsizetype from) const
+{
+    return m_entries.findFirst(
+        [&](QByteArrayView entry) { return m_codec.startsWithIgnoringCase(entry, key); }, from);
+}
+
 void ListModel::removeAt(qsizetype index)
 {
     publish();

@@ -19,6 +19,10 @@ public:
     QByteArrayView at(qsizetype index) const { return m_entries.at(index); }
     const TextCodec& codec() const { return m_codec; }
 
+    // Index of the first entry, from `from` on, that begins with `key` ignoring letter case as
+    // the fields' completion does; -1 when none does.
+    qsizetype findFirstStartingWith(QByteArrayView key, qsizetype from = 0) const;
+
     void append(QByteArrayView entry);
     void removeAt(qsizetype index);
     void clear();

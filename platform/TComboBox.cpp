@@ -299,8 +299,7 @@ void TComboBox::typeText(const QString& typed)
     const int keyEnd = m_edit->hasSelectedText() ? m_edit->selectionStart() : int(current.size());
     const QString key = current.left(keyEnd) + shown;
     const QByteArray keyBytes = m_codec.encode(key);
-    const qsizetype found = m_items->entries().findFirst(
-        [&](QByteArrayView entry) { return m_codec.startsWithIgnoringCase(entry, keyBytes); });
+    const qsizetype found = m_items->findFirstStartingWith(keyBytes);
     if (found < 0 || found > INT_MAX) {
         m_editingFromCode = true;
         m_edit->insert(shown);
