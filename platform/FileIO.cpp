@@ -210,6 +210,15 @@ void writeWholeFile(const QString& fileName, QByteArrayView bytes, Durability du
     }
 }
 
+void writeFileFrom(const QString& fileName, qsizetype size,
+                   const std::function<void(const PieceWriter&)>& produce, Durability durability)
+{
+    QByteArray bytes;
+    bytes.reserve(size);
+    produce([&bytes](QByteArrayView piece) { bytes.append(piece); });
+    writeWholeFile(fileName, bytes, durability);
+}
+
 WriteFunction setWriteFunctionForTesting(WriteFunction function)
 {
     WriteFunction previous = g_write;

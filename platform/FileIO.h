@@ -35,6 +35,13 @@ enum class Durability { Synced, Unsynced };
 void writeWholeFile(const QString& fileName, QByteArrayView bytes,
                     Durability durability = Durability::Synced);
 
+// Writes a file whose bytes come in pieces: `produce` calls the writer it is given once per piece,
+// in order, and `size` is their total. The same promises as writeWholeFile hold.
+using PieceWriter = std::function<void(QByteArrayView)>;
+void writeFileFrom(const QString& fileName, qsizetype size,
+                   const std::function<void(const PieceWriter&)>& produce,
+                   Durability durability = Durability::Synced);
+
 // Test seam: the function every write goes through. Returns the previous one.
 using WriteFunction = ssize_t (*)(int fd, const void* data, size_t size);
 WriteFunction setWriteFunctionForTesting(WriteFunction function);
