@@ -76,30 +76,15 @@ UniqueFd openForReading(const QString& path, const QString& fileName, struct sta
     return fd;
 }
 
-// Reads up to the size at open: a file that grows meanwhile, or a huge sparse one, is no
-// reason to read on. `opened` learns that size before the first chunk.
-void readChunks(const QString& fileName, const std::function<void(qint64)>& opened,
-                const std::function<void(QByteArrayView)>& consume)
+// Reads at most `size` bytes into `into`; returns how many, 0 at the end of the file.
+qsizetype readSome(int fd, const QString& path, char* into, qint64 size)
 {
-    const QString path = fullPath(fileName);
-    struct stat st {};
-    const UniqueFd fd = openForReading(path, fileName, st);
-    const qint64 size = st.st_size;
-    if (opened)
-        opened(size);
-    QByteArray buffer(qsizetype(qMin<qint64>(size, kChunk)), Qt::Uninitialized);
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t got =
-            ::read(fd.get(), buffer.data(), size_t(qMin<qint64>(buffer.size(), size - done)));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
+    for (;;) {
+        const ssize_t got = ::read(fd, into, size_t(qMin<qint64>(size, kChunk)));
+        if (got >= 0)
+            return got;
+        if (errno != EINTR)
             failOpen(path, errno);
-        if (got == 0)
-            break; // the file shrank
-        done += got;
-        consume(QByteArrayView(buffer.constData(), got));
     }
 }
 
@@ -379,22 +364,39 @@ QString fullPath(const QString& fileName)
     return QDir::cleanPath(folder + u'/' + fileName);
 }
 
+// Reads up to the size at open: a file that grows meanwhile, or a huge sparse one, is no reason
+// to read on.
 void readFileChunks(const QString& fileName, const std::function<void(QByteArrayView)>& consume)
 {
-    readChunks(fileName, {}, consume);
+    const QString path = fullPath(fileName);
+    struct stat st {};
+    const UniqueFd fd = openForReading(path, fileName, st);
+    QByteArray buffer(qsizetype(qMin<qint64>(st.st_size, kChunk)), Qt::Uninitialized);
+    for (qint64 left = st.st_size; left > 0;) {
+        const qsizetype got = readSome(fd.get(), path, buffer.data(), qMin<qint64>(left, kChunk));
+        if (got == 0)
+            break; // the file shrank
+        left -= got;
+        consume(QByteArrayView(buffer.constData(), got));
+    }
 }
 
 QByteArray readWholeFile(const QString& fileName)
 {
-    QByteArray bytes;
-    readChunks(
-        fileName,
-        [&](qint64 size) {
-            if (size > kWholeFileLimit)
-                failOpen(fullPath(fileName), EFBIG);
-            bytes.reserve(qsizetype(size));
-        },
-        [&bytes](QByteArrayView chunk) { bytes.append(chunk); });
+    const QString path = fullPath(fileName);
+    struct stat st {};
+    const UniqueFd fd = openForReading(path, fileName, st);
+    if (st.st_size > kWholeFileLimit)
+        failOpen(path, EFBIG);
+    QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const qsizetype got = readSome(fd.get(), path, bytes.data() + done, bytes.size() - done);
+        if (got == 0)
+            break;
+        done += got;
+    }
+    bytes.truncate(done);
     return bytes;
 }
 
