@@ -10,6 +10,8 @@
 
 #include <QLineEdit>
 
+#include <exception>
+
 namespace {
 
 // Makes `partner` follow the index chosen in the other field. A partner already at that index
@@ -34,14 +36,30 @@ void setPrimaryStyle(QLineEdit& edit, const QColor& colour, bool underlined)
 
 void TForm1::FormActivate()
 {
-    try {
-        listFile::readList(ComboBox1->items(), QString::fromLatin1(listFile::primaryFile));
-        listFile::readList(ComboBox2->items(), QString::fromLatin1(listFile::secondaryFile));
+    // Each list file loads on its own: one that fails must not keep the other out, or the next
+    // save would replace that other file with only the entries taken since. A file that cannot
+    // be opened is no error at start; any other failure is reported once both have been tried.
+    bool bothLoaded = true;
+    std::exception_ptr failure;
+    const auto load = [&](TComboBox& field, const char* fileName) {
+        try {
+            listFile::readList(field.items(), QString::fromLatin1(fileName));
+        } catch (const EFOpenError&) {
+            bothLoaded = false;
+        } catch (...) {
+            bothLoaded = false;
+            if (!failure)
+                failure = std::current_exception();
+        }
+    };
+    load(*ComboBox1, listFile::primaryFile);
+    load(*ComboBox2, listFile::secondaryFile);
+    if (bothLoaded) {
         ComboBox1->setItemIndex(0);
         ComboBox2->setItemIndex(0);
-    } catch (const EFOpenError&) {
-        // A list file that cannot be opened is no error at start: the lists stay as they are.
     }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void TForm1::ComboBox1Change()

@@ -4,32 +4,42 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 
 #include <sys/types.h>
 
-// Whole-file reads and writes with the messages the commands report.
+// The one file reader and the one file writer, with the messages the commands report. Names
+// resolve against the working directory (however long its path), and symbolic links are
+// followed only where the kernel's protected_symlinks rule would follow them: in a sticky
+// world-writable folder such as /tmp, only a link of the user's own or of the folder's owner.
 namespace fileio {
 
 // The full path a (possibly relative) file name stands for in the working directory right now.
 QString fullPath(const QString& fileName);
 
-// Reads the whole file. Fails with EFOpenError ("Cannot open file ...") when it cannot be opened
-// or read; a folder, device or pipe of that name cannot be opened either.
-QByteArray readWholeFile(const QString& fileName);
-
-// Reads the file in bounded chunks, handing each to `consume` in order; fails as readWholeFile.
-// What `consume` throws ends the read and passes on.
+// Reads the file in bounded chunks, handing each to `consume` in order, and never past the size
+// the file had when it was opened. Fails with EFOpenError ("Cannot open file ...") before
+// `consume` is first called when it cannot be opened; a folder, device or pipe of that name, or
+// a link that may not be followed, cannot be opened either. A read error later fails the same
+// way. What `consume` throws ends the read and passes on.
 void readFileChunks(const QString& fileName, const std::function<void(QByteArrayView)>& consume);
+
+// Reads the whole file, as readFileChunks. A file larger than 1 GiB (the most a list holds) is
+// refused before anything is read ("File too large").
+QByteArray readWholeFile(const QString& fileName);
 
 enum class Durability { Synced, Unsynced };
 
-// Replaces the file's contents with `bytes` atomically: the bytes go to a temporary file in the
-// same folder, which is synced and renamed over the old file, so a failed write never leaves a
-// half-written or emptied file behind. A target that cannot be written in place (a read-only
-// file, a folder of that name, a missing folder) fails with EFCreateError before anything is
-// written. In a folder where no temporary file can be made, a writable file is written in place.
-// A device or pipe standing at the file's place is written in place, never replaced.
+// Replaces the file's contents with `bytes` atomically: the bytes go to an unnamed temporary file
+// in the same folder, which gets the old file's owner, group and mode (never setuid or setgid),
+// is synced, linked in under a temporary name and renamed over the old file, so a failed write
+// never leaves a half-written or emptied file behind. A target that cannot be written (a
+// read-only file, a folder of that name, a missing folder, a link that may not be followed)
+// fails with EFCreateError before anything is written. A file that cannot be replaced keeping
+// its owner and every name (other owner, several hard links, a read-only folder) is written in
+// place: its new size is reserved first, so a full disk leaves it untouched. A device or pipe
+// standing at the file's place is written in place, never replaced, and never blocks for long.
 // A write that does not complete fails with EWriteError ("Stream write error").
 // `Unsynced` skips the sync to disk; only the benchmarks use it, to time the sync on its own.
 void writeWholeFile(const QString& fileName, QByteArrayView bytes,
@@ -45,5 +55,14 @@ void writeFileFrom(const QString& fileName, qsizetype size,
 // Test seam: the function every write goes through. Returns the previous one.
 using WriteFunction = ssize_t (*)(int fd, const void* data, size_t size);
 WriteFunction setWriteFunctionForTesting(WriteFunction function);
+
+// Test seam: the function that reserves room for an in-place write (fallocate). Returns the
+// previous one.
+using ReserveFunction = int (*)(int fd, int mode, off_t offset, off_t length);
+ReserveFunction setReserveFunctionForTesting(ReserveFunction function);
+
+// Test seam: how long a write into a pipe or device may wait without progress before it fails.
+// Returns the previous limit.
+std::chrono::milliseconds setStallLimitForTesting(std::chrono::milliseconds limit);
 
 } // namespace fileio

@@ -113,7 +113,7 @@ void TestWindow::startupLoading_data()
     QTest::newRow("both files") << QByteArray("apple\r\npear\r\n") << QByteArray("alma\r\n")
                                 << u"apple"_qs << u"alma"_qs << 2 << 1 << 0;
     QTest::newRow("folder as Phrase.log") << QByteArray("<folder>") << QByteArray("alma\r\n")
-                                          << QString() << QString() << 0 << 0 << -1;
+                                          << QString() << QString() << 0 << 1 << -1;
     QTest::newRow("empty secondary file")
         << QByteArray("apple\r\n") << QByteArray() << u"apple"_qs << QString() << 1 << 0 << 0;
 }
