@@ -40,7 +40,8 @@ void checkPath(QStringView path)
         const QByteArray root = windowsPath::driveC();
         fuzzText::require(host->startsWith(root), "a path on drive C leaves the drive");
         const QByteArray below = host->sliced(root.size());
-        fuzzText::require(below.isEmpty() || below.startsWith('/'), "a path on drive C leaves the drive");
+        fuzzText::require(below.isEmpty() || below.startsWith('/'),
+                          "a path on drive C leaves the drive");
         for (const QByteArray& part : below.split('/'))
             fuzzText::require(part != "." && part != "..", "a resolved path keeps . or ..");
     }
@@ -49,7 +50,8 @@ void checkPath(QStringView path)
     fuzzText::require(path.endsWith(last), "the last component is not the path's end");
     for (const QChar c : last)
         fuzzText::require(!isSeparator(c), "the last component holds a separator");
-    fuzzText::require(last.size() == path.size() || isSeparator(path[path.size() - last.size() - 1]) ||
+    fuzzText::require(last.size() == path.size() ||
+                          isSeparator(path[path.size() - last.size() - 1]) ||
                           (driveLetter && path.size() - last.size() == 2),
                       "the last component does not follow a separator");
 }
@@ -84,10 +86,9 @@ void checkPattern(QStringView name, QStringView pattern)
 {
     const QList<char32_t> foldedName = folded(name);
     const QList<char32_t> foldedPattern = folded(pattern);
-    const bool expected =
-        tableMatches(foldedName, foldedPattern) ||
-        (pattern.endsWith(u".*") &&
-         tableMatches(foldedName, foldedPattern.first(foldedPattern.size() - 2)));
+    const bool expected = tableMatches(foldedName, foldedPattern) ||
+                          (pattern.endsWith(u".*") &&
+                           tableMatches(foldedName, foldedPattern.first(foldedPattern.size() - 2)));
     fuzzText::require(matchesFileNamePattern(name, pattern) == expected,
                       "pattern matching disagrees with the table");
     fuzzText::require(matchesFileNamePattern(name, u"*"), "\"*\" misses a name");
@@ -100,7 +101,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // Drive C is the working directory's parent, so the working directory lies on it; nothing
     // here touches the files, only the path texts are worked out.
-    ::setenv("LEXMORIX_DRIVE_C", QFile::encodeName(QDir::currentPath() + QStringLiteral("/..")).constData(), 1);
+    ::setenv("LEXMORIX_DRIVE_C",
+             QFile::encodeName(QDir::currentPath() + QStringLiteral("/..")).constData(), 1);
     return 0;
 }
 
