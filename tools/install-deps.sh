@@ -1,8 +1,13 @@
 #!/bin/sh
 # Installs the Debian 12 packages lexmorix needs to build, run and test, if any are missing.
+#   tools/install-deps.sh fuzz   also installs clang and libFuzzer for the fuzz targets.
 set -eu
 packages="g++ cmake ninja-build qt6-base-dev libqt6sql6-sqlite libsqlite3-dev libgsf-1-dev
 fonts-dejavu-core"
+if [ "${1:-}" = "fuzz" ]; then
+  # libclang-rt-14-dev holds libFuzzer and the sanitizer runtimes clang links.
+  packages="$packages clang libclang-rt-14-dev"
+fi
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
