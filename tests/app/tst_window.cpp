@@ -1,5 +1,6 @@
 #include "app/AppTexts.h"
 #include "app/Lexmora.h"
+#include "platform/DropDownList.h"
 #include "platform/ListModel.h"
 #include "platform/TComboBox.h"
 #include "platform/TStatusBar.h"
@@ -10,7 +11,6 @@
 #include <QAction>
 #include <QDir>
 #include <QLineEdit>
-#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -42,7 +42,7 @@ bool isPlainBlack(const TComboBox& field)
 }
 
 // Three pairs in the two fields; the primary field's list is then opened with its drop button.
-QListView* openPrimaryListOfThreePairs(TForm1& form)
+DropDownList* openPrimaryListOfThreePairs(TForm1& form)
 {
     fill(*form.ComboBox1, {"first", "second", "third"});
     fill(*form.ComboBox2, {"elso", "masodik", "harmadik"});
@@ -309,10 +309,10 @@ void TestWindow::mouseChoiceFromListRaisesChange()
     window.showAndActivate();
     TForm1& form = window.form();
     QSignalSpy changes(form.ComboBox1, &TComboBox::changed);
-    QListView* list = openPrimaryListOfThreePairs(form);
+    DropDownList* list = openPrimaryListOfThreePairs(form);
     QVERIFY(list->isVisible());
-    const QRect row = list->visualRect(form.ComboBox1->items().index(2));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    const QRect row = list->rowRect(2);
+    QTest::mouseClick(list, Qt::LeftButton, {}, row.center());
     QVERIFY(!list->isVisible());
     QCOMPARE(form.ComboBox1->lineEdit()->text(), u"third"_qs);
     QCOMPARE(form.ComboBox2->lineEdit()->text(), u"harmadik"_qs);
@@ -320,7 +320,7 @@ void TestWindow::mouseChoiceFromListRaisesChange()
 
     // Choosing the same entry again still raises the change event.
     QTest::mouseClick(form.ComboBox1->findChild<QToolButton*>(u"dropButton"_qs), Qt::LeftButton);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseClick(list, Qt::LeftButton, {}, row.center());
     QCOMPARE(changes.size(), 2);
 }
 
@@ -330,7 +330,7 @@ void TestWindow::arrowKeysInOpenListChoose()
     window.showAndActivate();
     TForm1& form = window.form();
     QSignalSpy changes(form.ComboBox1, &TComboBox::changed);
-    QListView* list = openPrimaryListOfThreePairs(form);
+    DropDownList* list = openPrimaryListOfThreePairs(form);
     QTest::keyClick(list, Qt::Key_Down);
     QCOMPARE(form.ComboBox1->lineEdit()->text(), u"first"_qs);
     QCOMPARE(form.ComboBox2->lineEdit()->text(), u"elso"_qs);
@@ -345,7 +345,7 @@ void TestWindow::arrowKeysInOpenListChoose()
     QCOMPARE(changes.size(), 3);
     // The list stays open on the chosen entry; closing it keeps the choice.
     QVERIFY(list->isVisible());
-    QCOMPARE(list->currentIndex().row(), 0);
+    QCOMPARE(list->currentRow(), 0);
     QTest::keyClick(list, Qt::Key_Escape);
     QVERIFY(!list->isVisible());
     QCOMPARE(form.ComboBox1->itemIndex(), 0);
@@ -364,7 +364,7 @@ void TestWindow::enterInOpenListChoosesOnlyAShownHighlight()
     WindowFixture window;
     window.showAndActivate();
     TForm1& form = window.form();
-    QListView* list = openPrimaryListOfThreePairs(form);
+    DropDownList* list = openPrimaryListOfThreePairs(form);
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_X); // typing goes on in the text box and closes the list
