@@ -1,10 +1,13 @@
 // Times what a user of a big list waits for: reading a list file of a million entries into the
 // primary field, saving it, the first opening of the drop-down list and one completion keystroke,
 // and reports the memory the loaded list costs. "--peer" measures a plain QComboBox filled with
-// addItems from the same file, for comparison.
+// addItems from the same file, for comparison. "--long" instead times a field with one very long
+// entry: choosing an entry of 1 MiB and typing at its end, and a single entry of 100 MB in the
+// dropped list, chosen and completed.
 //
-//   build/bench/bench_lists [entries] [--peer]
+//   build/bench/bench_lists [entries] [--peer | --long]
 #include "lists/ListFile.h"
+#include "platform/DropDownList.h"
 #include "platform/FileIO.h"
 #include "platform/ListModel.h"
 #include "platform/TComboBox.h"
@@ -22,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <unistd.h>
 
 namespace {
@@ -62,6 +66,34 @@ void report(const char* what, double value, const char* unit)
     std::printf("%-44s %10.4f %s\n", what, value, unit);
 }
 
+// Processor time of this thread: on a busy machine the wall clock also counts other programs.
+double cpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Times one step both ways.
+class StepTimer {
+public:
+    void restart()
+    {
+        m_wall.restart();
+        m_cpu = cpuSeconds();
+    }
+    void report(const char* what, double scale = 1, const char* unit = "s")
+    {
+        const double wall = double(m_wall.nsecsElapsed()) / 1e9 * scale;
+        const double cpu = (cpuSeconds() - m_cpu) * scale;
+        std::printf("%-44s %10.4f %s (processor %.4f %s)\n", what, wall, unit, cpu, unit);
+    }
+
+private:
+    QElapsedTimer m_wall;
+    double m_cpu = 0;
+};
+
 int benchmarkField(const QString& fileName, qsizetype fileSize, qsizetype entries)
 {
     const TextCodec codec(TextCodec::Kind::Utf8);
@@ -96,10 +128,11 @@ int benchmarkField(const QString& fileName, qsizetype fileSize, qsizetype entrie
     report("save (without the sync to disk)", unsynced, "s");
     report("sync to disk, on its own", synced - unsynced, "s");
 
-    timer.restart();
+    StepTimer opening;
+    opening.restart();
     field.showPopup();
     QCoreApplication::processEvents();
-    report("first opening of the drop-down list", seconds(timer), "s");
+    opening.report("first opening of the drop-down list");
     field.hidePopup();
     QCoreApplication::processEvents();
 
@@ -109,6 +142,76 @@ int benchmarkField(const QString& fileName, qsizetype fileSize, qsizetype entrie
     QApplication::sendEvent(field.lineEdit(), &press);
     report("completion keystroke (match is the last entry)", seconds(timer) * 1000, "ms");
     if (field.itemIndex() != entries - 1) {
+        std::fprintf(stderr, "completion chose %d\n", field.itemIndex());
+        return 1;
+    }
+    return 0;
+}
+
+// Presses `key` in the field's text box, or in its dropped list while that is open, and lets
+// the window repaint, as a user waits for it.
+void pressKey(TComboBox& field, Qt::Key key, const QString& text = QString())
+{
+    QWidget* target = field.popupList()->isVisible() ? static_cast<QWidget*>(field.popupList())
+                                                     : static_cast<QWidget*>(field.lineEdit());
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QCoreApplication::processEvents();
+}
+
+int benchmarkLongEntry()
+{
+    const TextCodec codec(TextCodec::Kind::Utf8);
+    TComboBox field(codec);
+    field.resize(593, 25);
+    field.show();
+    field.lineEdit()->setFocus();
+    QCoreApplication::processEvents();
+    StepTimer timer;
+
+    // An entry of 1 MiB after a short one: chosen with the arrow key, then typed into at its end.
+    QByteArray mebibyte(1 << 20, 'm');
+    field.items().append("short");
+    field.items().append(mebibyte);
+    pressKey(field, Qt::Key_Down);
+    timer.restart();
+    pressKey(field, Qt::Key_Down);
+    timer.report("choose an entry of 1 MiB");
+    if (field.text() != mebibyte) {
+        std::fprintf(stderr, "the chosen entry is not whole\n");
+        return 1;
+    }
+    pressKey(field, Qt::Key_End);
+    constexpr int keys = 10;
+    timer.restart();
+    for (int i = 0; i < keys; ++i)
+        pressKey(field, Qt::Key_X, QStringLiteral("x"));
+    timer.report("type at the end of it, per key", 1000.0 / keys, "ms");
+    if (field.text().size() != mebibyte.size() + keys) {
+        std::fprintf(stderr, "typing gave %lld bytes\n",
+                     static_cast<long long>(field.text().size()));
+        return 1;
+    }
+
+    // One entry of 100 MB: the list opens, the entry is chosen, a letter completes it.
+    field.clear();
+    const QByteArray huge = "z" + QByteArray(100'000'000 - 1, 'h');
+    field.items().append(huge);
+    mebibyte.clear();
+    timer.restart();
+    field.showPopup();
+    QCoreApplication::processEvents();
+    timer.report("open the list of one 100 MB entry");
+    field.hidePopup();
+    QCoreApplication::processEvents();
+    timer.restart();
+    pressKey(field, Qt::Key_Down);
+    timer.report("choose the 100 MB entry");
+    pressKey(field, Qt::Key_Backspace); // the whole text was selected: the field is empty
+    timer.restart();
+    pressKey(field, Qt::Key_Z, QStringLiteral("z"));
+    timer.report("completion keystroke onto the 100 MB entry", 1000, "ms");
+    if (field.itemIndex() != 0 || field.text() != huge) {
         std::fprintf(stderr, "completion chose %d\n", field.itemIndex());
         return 1;
     }
@@ -153,6 +256,8 @@ int main(int argc, char** argv)
     for (const QString& argument : application.arguments().mid(1)) {
         if (argument == u"--peer")
             peer = true;
+        else if (argument == u"--long")
+            return benchmarkLongEntry();
         else
             entries = argument.toLongLong();
     }

@@ -1,34 +1,20 @@
 #include "platform/TComboBox.h"
 
+#include "platform/DropDownList.h"
 #include "platform/ListModel.h"
+#include "platform/ShownText.h"
 #include "platform/TextCodec.h"
 
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListView>
 #include <QScreen>
-#include <QStyledItemDelegate>
 #include <QToolButton>
 
 #include <climits>
 
 namespace {
-
-// Rows of one fixed height, so a list of a million entries opens without measuring each one.
-class FixedRowDelegate : public QStyledItemDelegate {
-public:
-    FixedRowDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), m_height(height) {}
-    void setHeight(int height) { m_height = height; }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), m_height};
-    }
-
-private:
-    int m_height;
-};
 
 constexpr int kDropDownRows = 8;
 
@@ -43,16 +29,39 @@ bool isTypedText(const QString& text)
     return true;
 }
 
+enum class KeyText { Typed, NotText, AccessKey };
+
+// What a key with printable text is: typed text when no modifier but Shift is held, or for
+// AltGr (Ctrl+Alt, or the group switch); Alt alone makes an access key, Ctrl or Meta a command.
+KeyText keyText(const QKeyEvent& key)
+{
+    if (!isTypedText(key.text()))
+        return KeyText::NotText;
+    const Qt::KeyboardModifiers modifiers = key.modifiers();
+    const bool altGr = (modifiers & Qt::GroupSwitchModifier) ||
+                       (modifiers & (Qt::ControlModifier | Qt::AltModifier)) ==
+                           (Qt::ControlModifier | Qt::AltModifier);
+    if (altGr)
+        return KeyText::Typed;
+    if (modifiers & (Qt::ControlModifier | Qt::MetaModifier))
+        return KeyText::NotText;
+    return modifiers & Qt::AltModifier ? KeyText::AccessKey : KeyText::Typed;
+}
+
 } // namespace
 
 TComboBox::TComboBox(const TextCodec& codec, QWidget* parent)
     : QWidget(parent), m_codec(codec), m_items(new ListModel(codec, this)),
-      m_edit(new QLineEdit(this)), m_dropButton(new QToolButton(this)), m_popup(new QListView(this))
+      m_edit(new QLineEdit(this)), m_dropButton(new QToolButton(this)),
+      m_popup(new DropDownList(*m_items, this))
 {
     setFocusProxy(m_edit);
     m_edit->setObjectName(QStringLiteral("edit"));
     m_edit->installEventFilter(this);
     m_edit->setFrame(true);
+    // The text box itself sets no limit (its default cuts at 32,767 characters); what code
+    // shows in it is cut at shownText::kFieldCharacters.
+    m_edit->setMaxLength(INT_MAX);
 
     m_dropButton->setObjectName(QStringLiteral("dropButton"));
     m_dropButton->setArrowType(Qt::DownArrow);
@@ -65,17 +74,12 @@ TComboBox::TComboBox(const TextCodec& codec, QWidget* parent)
     });
 
     m_popup->setObjectName(QStringLiteral("popupList"));
-    m_popup->setWindowFlags(Qt::Popup);
-    m_popup->setModel(m_items);
-    m_popup->setUniformItemSizes(true);
-    m_popup->setItemDelegate(new FixedRowDelegate(m_rowHeight, m_popup));
-    m_popup->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_popup->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_popup->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_popup->setRowHeight(m_rowHeight);
+    m_popup->setCloseOnlyArea(m_dropButton);
     m_popup->installEventFilter(this);
-    connect(m_popup, &QListView::clicked, this, [this](const QModelIndex& index) {
+    connect(m_popup, &DropDownList::rowClicked, this, [this](int row) {
         hidePopup();
-        chooseByUser(index.row());
+        chooseByUser(row);
     });
 
     connect(m_edit, &QLineEdit::textEdited, this, [this] {
@@ -105,12 +109,12 @@ TComboBox::TComboBox(const TextCodec& codec, QWidget* parent)
 
 QByteArray TComboBox::text() const
 {
-    return m_codec.encode(m_edit->text());
+    return m_shownCut ? m_wholeText : m_codec.encode(m_edit->text());
 }
 
 void TComboBox::setText(QByteArrayView text)
 {
-    setShownText(m_codec.decode(text));
+    setShownBytes(text);
     m_itemIndex = -1;
 }
 
@@ -122,7 +126,7 @@ void TComboBox::setItemIndex(int index)
         return;
     }
     m_itemIndex = index;
-    setShownText(m_codec.decode(m_items->at(index)));
+    setShownBytes(m_items->at(index));
 }
 
 void TComboBox::clear()
@@ -153,7 +157,7 @@ void TComboBox::insertAtCaret(QByteArrayView text)
 void TComboBox::setListRowHeight(int pixels)
 {
     m_rowHeight = pixels;
-    static_cast<FixedRowDelegate*>(m_popup->itemDelegate())->setHeight(pixels);
+    m_popup->setRowHeight(pixels);
 }
 
 void TComboBox::setHint(const QString& hint)
@@ -166,6 +170,10 @@ void TComboBox::setHint(const QString& hint)
 
 void TComboBox::showPopup()
 {
+    // The list is a window of its own: it takes the field's look as it is now, the "http://"
+    // style included.
+    m_popup->setFont(m_edit->font());
+    m_popup->setPalette(m_edit->palette());
     const int rows = qBound(1, m_items->rowCount(), kDropDownRows);
     const int frame = 2 * m_popup->frameWidth();
     m_popup->resize(width(), rows * m_rowHeight + frame);
@@ -177,14 +185,12 @@ void TComboBox::showPopup()
     }
     m_popup->move(below);
     if (m_itemIndex >= 0 && m_itemIndex < m_items->rowCount()) {
-        const QModelIndex current = m_items->index(m_itemIndex);
-        m_popup->setCurrentIndex(current);
-        m_popup->scrollTo(current, QAbstractItemView::PositionAtCenter);
+        m_popup->setCurrentRow(m_itemIndex);
+        m_popup->scrollToRow(m_itemIndex, true);
     } else {
         // No highlight left over from an earlier opening: Enter would choose an entry the
         // user cannot see.
-        m_popup->setCurrentIndex(QModelIndex());
-        m_popup->clearSelection();
+        m_popup->setCurrentRow(-1);
         m_popup->scrollToTop();
     }
     m_popup->show();
@@ -225,7 +231,7 @@ bool TComboBox::eventFilter(QObject* watched, QEvent* event)
 
 bool TComboBox::handleKey(QKeyEvent* key)
 {
-    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    const Qt::KeyboardModifiers modifiers = key->modifiers();
     switch (key->key()) {
     case Qt::Key_Backspace:
         backspace();
@@ -248,9 +254,15 @@ bool TComboBox::handleKey(QKeyEvent* key)
     default:
         break;
     }
-    if ((modifiers & (Qt::ControlModifier | Qt::MetaModifier)) == 0 && isTypedText(key->text())) {
+    switch (keyText(*key)) {
+    case KeyText::Typed:
         typeText(key->text());
         return true;
+    case KeyText::AccessKey:
+        // Alt with a key that no menu took: never text (the line edit would type it).
+        return true;
+    case KeyText::NotText:
+        break;
     }
     return false; // caret movement, Delete, clipboard: the line edit does it, textEdited follows
 }
@@ -259,11 +271,13 @@ bool TComboBox::handlePopupKey(QKeyEvent* key)
 {
     switch (key->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
+    case Qt::Key_Enter: {
+        const int row = m_popup->currentRow();
         hidePopup();
-        if (m_popup->currentIndex().isValid())
-            chooseByUser(m_popup->currentIndex().row());
+        if (row >= 0)
+            chooseByUser(row);
         return true;
+    }
     case Qt::Key_Escape:
     case Qt::Key_F4:
     case Qt::Key_Tab:
@@ -276,19 +290,47 @@ bool TComboBox::handlePopupKey(QKeyEvent* key)
             return true;
         }
         // The arrow keys choose in the open list too, from the entry it highlights.
-        const QModelIndex current = m_popup->currentIndex();
-        step(current.isValid() ? current.row() : m_itemIndex, key->key() == Qt::Key_Down ? 1 : -1);
+        const int from = m_popup->currentRow() >= 0 ? m_popup->currentRow() : m_itemIndex;
+        moveInPopup(from < 0 ? 0 : from + (key->key() == Qt::Key_Down ? 1 : -1));
         return true;
     }
+    case Qt::Key_PageDown:
+    case Qt::Key_PageUp: {
+        // As the arrow keys, a page of rows at a time.
+        const int page = qMax(1, m_popup->visibleRows() - 1);
+        const int from = m_popup->currentRow() >= 0 ? m_popup->currentRow() : m_itemIndex;
+        moveInPopup(from < 0 ? 0 : from + (key->key() == Qt::Key_PageDown ? page : -page));
+        return true;
+    }
+    case Qt::Key_Home:
+        moveInPopup(0);
+        return true;
+    case Qt::Key_End:
+        moveInPopup(m_items->rowCount() - 1);
+        return true;
     default:
         break;
     }
-    if (isTypedText(key->text()) || key->key() == Qt::Key_Backspace) {
+    if (key->key() == Qt::Key_Backspace || keyText(*key) == KeyText::Typed) {
         // Typing goes on in the text box.
         hidePopup();
         return handleKey(key);
     }
-    return false;
+    return true; // the list has the keyboard: nothing else reaches the window behind it
+}
+
+void TComboBox::moveInPopup(int row)
+{
+    const int count = m_items->rowCount();
+    if (count == 0)
+        return;
+    const int target = qBound(0, row, count - 1);
+    if (target != m_itemIndex) {
+        chooseByUser(target);
+        return;
+    }
+    m_popup->setCurrentRow(target);
+    m_popup->scrollToRow(target);
 }
 
 void TComboBox::typeText(const QString& typed)
@@ -301,21 +343,37 @@ void TComboBox::typeText(const QString& typed)
     const QByteArray keyBytes = m_codec.encode(key);
     const qsizetype found = m_items->findFirstStartingWith(keyBytes);
     if (found < 0 || found > INT_MAX) {
+        dropWholeText();
         m_editingFromCode = true;
         m_edit->insert(shown);
         m_editingFromCode = false;
         raiseChange(-1);
         return;
     }
-    const QString entry = m_codec.decode(m_items->at(found));
-    const QString completed = key + entry.mid(key.size());
+    // Only the beginning of the entry is decoded: it may be a hundred megabytes long.
+    const QByteArrayView entryBytes = m_items->at(found);
+    const shownText::Prefix entry =
+        shownText::decodePrefix(m_codec, entryBytes, shownText::kFieldCharacters);
+    const QString rest = entry.text.mid(key.size());
+    const qsizetype room = qMax<qsizetype>(0, shownText::kFieldCharacters - key.size());
+    const QString completed = key + rest.left(room);
     setShownText(completed);
+    if (!entry.whole || rest.size() > room) {
+        // The typed characters followed by the rest of the entry, whole.
+        const qsizetype matched =
+            key.size() < entry.text.size()
+                ? m_codec.encode(QStringView(entry.text).left(key.size())).size()
+                : keyBytes.size();
+        m_wholeText = keyBytes + entryBytes.sliced(qMin(matched, entryBytes.size())).toByteArray();
+        m_shownCut = true;
+    }
     m_edit->setSelection(int(completed.size()), int(key.size() - completed.size()));
     raiseChange(int(found), true);
 }
 
 void TComboBox::backspace()
 {
+    dropWholeText();
     m_editingFromCode = true;
     m_edit->backspace();
     m_editingFromCode = false;
@@ -334,12 +392,12 @@ void TComboBox::step(int from, int delta)
 
 void TComboBox::chooseByUser(int index)
 {
-    setShownText(m_codec.decode(m_items->at(index)));
+    setShownBytes(m_items->at(index));
     m_edit->selectAll();
     if (m_popup->isVisible()) {
         // The open list keeps the keyboard and highlights what is chosen.
-        m_popup->setCurrentIndex(m_items->index(index));
-        m_popup->scrollTo(m_items->index(index));
+        m_popup->setCurrentRow(index);
+        m_popup->scrollToRow(index);
     } else {
         m_edit->setFocus(Qt::OtherFocusReason);
     }
@@ -348,6 +406,7 @@ void TComboBox::chooseByUser(int index)
 
 void TComboBox::editedByUser()
 {
+    dropWholeText();
     // Pasted text passes through the codec like typed text, and entries hold no line breaks.
     QString text = m_edit->text();
     text.remove(u'\r').remove(u'\n').remove(QChar(0));
@@ -364,14 +423,33 @@ void TComboBox::rememberCaret()
 {
     m_caret.position = m_edit->cursorPosition();
     m_caret.selectionStart = m_edit->selectionStart();
-    m_caret.selectionLength = int(m_edit->selectedText().size());
+    m_caret.selectionLength = m_edit->selectionLength();
 }
 
 void TComboBox::setShownText(const QString& text)
 {
+    dropWholeText();
     m_editingFromCode = true;
     m_edit->setText(text);
     m_editingFromCode = false;
+}
+
+void TComboBox::setShownBytes(QByteArrayView bytes)
+{
+    const shownText::Prefix shown =
+        shownText::decodePrefix(m_codec, bytes, shownText::kFieldCharacters);
+    setShownText(shown.text);
+    if (!shown.whole) {
+        m_wholeText = bytes.toByteArray();
+        m_shownCut = true;
+    }
+}
+
+void TComboBox::dropWholeText()
+{
+    // From the first edit on, the field's text is what the text box shows.
+    m_wholeText = QByteArray();
+    m_shownCut = false;
 }
 
 void TComboBox::raiseChange(int newIndex, bool onlyIfDifferent)

@@ -4,9 +4,9 @@
 #include <QByteArrayView>
 #include <QWidget>
 
+class DropDownList;
 class ListModel;
 class QLineEdit;
-class QListView;
 class QToolButton;
 class TextCodec;
 
@@ -18,6 +18,9 @@ class TextCodec;
 // or list changes made by code (`setText`, `setItemIndex`, the list's own functions) raise none.
 // It is built from parts rather than on QComboBox, which selects, clears and overwrites on its
 // own whenever its list changes.
+//
+// The text box shows at most the first shownText::kFieldCharacters characters of a longer text;
+// until the user edits it, `text()` still gives the whole bytes that were set or chosen.
 class TComboBox : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +28,7 @@ public:
 
     ListModel& items() const { return *m_items; }
 
+    // The text shown in the field, whole even where the text box shows only its beginning.
     QByteArray text() const;
     // Sets the shown text from code; the field then has no chosen entry.
     void setText(QByteArrayView text);
@@ -42,7 +46,7 @@ public:
     void setHint(const QString& hint);
 
     QLineEdit* lineEdit() const { return m_edit; }
-    QListView* popupList() const { return m_popup; }
+    DropDownList* popupList() const { return m_popup; }
     void showPopup();
     void hidePopup();
 
@@ -62,6 +66,8 @@ private:
 
     bool handleKey(QKeyEvent* key);
     bool handlePopupKey(QKeyEvent* key);
+    // Moves the open list's highlight to `row` and chooses that entry.
+    void moveInPopup(int row);
     void typeText(const QString& typed);
     void backspace();
     // Chooses the entry `delta` away from the one at `from` (the first when `from` is -1).
@@ -70,15 +76,21 @@ private:
     void editedByUser();
     void rememberCaret();
     void setShownText(const QString& text);
+    // Shows `bytes` as set from code or chosen: a text too long to show whole is kept whole.
+    void setShownBytes(QByteArrayView bytes);
+    void dropWholeText();
     void raiseChange(int newIndex, bool onlyIfDifferent = false);
 
     const TextCodec& m_codec;
     ListModel* m_items;
     QLineEdit* m_edit;
     QToolButton* m_dropButton;
-    QListView* m_popup;
+    DropDownList* m_popup;
     int m_itemIndex = -1;
     int m_rowHeight = 16;
     Caret m_caret;
     bool m_editingFromCode = false;
+    // The whole text while the text box shows only its beginning; dropped at the first edit.
+    QByteArray m_wholeText;
+    bool m_shownCut = false;
 };

@@ -1,6 +1,8 @@
 #include "app/AppTexts.h"
 #include "app/Lexmora.h"
+#include "platform/DropDownList.h"
 #include "platform/ListModel.h"
+#include "platform/ShownText.h"
 #include "platform/TComboBox.h"
 #include "platform/TStatusBar.h"
 #include "platform/TextCodec.h"
@@ -10,13 +12,13 @@
 #include <QAction>
 #include <QDir>
 #include <QLineEdit>
-#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
+#include <QWheelEvent>
 #include <QToolButton>
 
 namespace {
@@ -42,12 +44,30 @@ bool isPlainBlack(const TComboBox& field)
 }
 
 // Three pairs in the two fields; the primary field's list is then opened with its drop button.
-QListView* openPrimaryListOfThreePairs(TForm1& form)
+DropDownList* openPrimaryListOfThreePairs(TForm1& form)
 {
     fill(*form.ComboBox1, {"first", "second", "third"});
     fill(*form.ComboBox2, {"elso", "masodik", "harmadik"});
     QTest::mouseClick(form.ComboBox1->findChild<QToolButton*>(u"dropButton"_qs), Qt::LeftButton);
     return form.ComboBox1->popupList();
+}
+
+QToolButton* dropButton(const TComboBox& field)
+{
+    return field.findChild<QToolButton*>(u"dropButton"_qs);
+}
+
+// A click delivered through the window system, as a real mouse gives it: while a list is
+// dropped, Qt routes it to that popup wherever it falls.
+void clickThroughWindow(QWidget* widget, QPoint position)
+{
+    QWidget* window = widget->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window, position));
+}
+
+void clickThroughWindow(QWidget* widget)
+{
+    clickThroughWindow(widget, widget->rect().center());
 }
 
 } // namespace
@@ -70,6 +90,16 @@ private slots:
     void mouseChoiceFromListRaisesChange();
     void arrowKeysInOpenListChoose();
     void enterInOpenListChoosesOnlyAShownHighlight();
+    void outsidePressClosesDroppedList_data();
+    void outsidePressClosesDroppedList();
+    void droppedListKeysAndMouse();
+    void droppedListTakesFieldLook_data();
+    void droppedListTakesFieldLook();
+    void altWithPrintableKeyIsNoText_data();
+    void altWithPrintableKeyIsNoText();
+    void longEntryKeepsItsWholeBytes_data();
+    void longEntryKeepsItsWholeBytes();
+    void longEntryCompletedAndEdited();
     void codeChangesRaiseNothing();
     void webColouring();
     void reducedEditionHasNoWebColouring();
@@ -309,10 +339,10 @@ void TestWindow::mouseChoiceFromListRaisesChange()
     window.showAndActivate();
     TForm1& form = window.form();
     QSignalSpy changes(form.ComboBox1, &TComboBox::changed);
-    QListView* list = openPrimaryListOfThreePairs(form);
+    DropDownList* list = openPrimaryListOfThreePairs(form);
     QVERIFY(list->isVisible());
-    const QRect row = list->visualRect(form.ComboBox1->items().index(2));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    const QRect row = list->rowRect(2);
+    QTest::mouseClick(list, Qt::LeftButton, {}, row.center());
     QVERIFY(!list->isVisible());
     QCOMPARE(form.ComboBox1->lineEdit()->text(), u"third"_qs);
     QCOMPARE(form.ComboBox2->lineEdit()->text(), u"harmadik"_qs);
@@ -320,7 +350,7 @@ void TestWindow::mouseChoiceFromListRaisesChange()
 
     // Choosing the same entry again still raises the change event.
     QTest::mouseClick(form.ComboBox1->findChild<QToolButton*>(u"dropButton"_qs), Qt::LeftButton);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseClick(list, Qt::LeftButton, {}, row.center());
     QCOMPARE(changes.size(), 2);
 }
 
@@ -330,7 +360,7 @@ void TestWindow::arrowKeysInOpenListChoose()
     window.showAndActivate();
     TForm1& form = window.form();
     QSignalSpy changes(form.ComboBox1, &TComboBox::changed);
-    QListView* list = openPrimaryListOfThreePairs(form);
+    DropDownList* list = openPrimaryListOfThreePairs(form);
     QTest::keyClick(list, Qt::Key_Down);
     QCOMPARE(form.ComboBox1->lineEdit()->text(), u"first"_qs);
     QCOMPARE(form.ComboBox2->lineEdit()->text(), u"elso"_qs);
@@ -345,7 +375,7 @@ void TestWindow::arrowKeysInOpenListChoose()
     QCOMPARE(changes.size(), 3);
     // The list stays open on the chosen entry; closing it keeps the choice.
     QVERIFY(list->isVisible());
-    QCOMPARE(list->currentIndex().row(), 0);
+    QCOMPARE(list->currentRow(), 0);
     QTest::keyClick(list, Qt::Key_Escape);
     QVERIFY(!list->isVisible());
     QCOMPARE(form.ComboBox1->itemIndex(), 0);
@@ -364,7 +394,7 @@ void TestWindow::enterInOpenListChoosesOnlyAShownHighlight()
     WindowFixture window;
     window.showAndActivate();
     TForm1& form = window.form();
-    QListView* list = openPrimaryListOfThreePairs(form);
+    DropDownList* list = openPrimaryListOfThreePairs(form);
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_X); // typing goes on in the text box and closes the list
@@ -381,6 +411,273 @@ void TestWindow::enterInOpenListChoosesOnlyAShownHighlight()
     QCOMPARE(form.ComboBox1->lineEdit()->text(), typed);
     QCOMPARE(form.ComboBox1->itemIndex(), -1);
     QCOMPARE(changes.size(), 0);
+}
+
+void TestWindow::outsidePressClosesDroppedList_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("emptyList");
+    for (bool empty : {false, true}) {
+        const char* list = empty ? "empty list" : "three entries";
+        for (const char* target : {"drop button", "menu bar", "Data Take", "other window"})
+            QTest::addRow("%s, %s", list, target) << QString::fromLatin1(target) << empty;
+    }
+}
+
+void TestWindow::outsidePressClosesDroppedList()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, emptyList);
+    WindowFixture window;
+    window.showAndActivate();
+    TForm1& form = window.form();
+    if (!emptyList) {
+        fill(*form.ComboBox1, {"first", "second", "third"});
+        form.ComboBox1->setItemIndex(1);
+    }
+    QSignalSpy changes(form.ComboBox1, &TComboBox::changed);
+    DropDownList* list = form.ComboBox1->popupList();
+    clickThroughWindow(dropButton(*form.ComboBox1));
+    QVERIFY(list->isVisible());
+    QCOMPARE(QApplication::activePopupWidget(), list);
+
+    QWidget other;
+    other.setGeometry(QRect(list->geometry().bottomRight() + QPoint(50, 50), QSize(100, 100)));
+    QWidget* pressed = nullptr;
+    QPoint position;
+    if (target == u"drop button") {
+        pressed = dropButton(*form.ComboBox1);
+        position = pressed->rect().center();
+    } else if (target == u"menu bar") {
+        pressed = form.MainMenu1;
+        position = form.MainMenu1->actionGeometry(form.MainMenu1->actions().first()).center();
+    } else if (target == u"Data Take") {
+        pressed = form.SpeedButton1;
+        position = QPoint(pressed->width() / 2, pressed->height() - 1); // below the list
+    } else {
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        pressed = &other;
+        position = other.rect().center();
+    }
+    QVERIFY(!list->geometry().contains(pressed->mapToGlobal(position)));
+    clickThroughWindow(pressed, position);
+    QVERIFY(!list->isVisible());
+    QCOMPARE(QApplication::activePopupWidget(), nullptr); // the drop button did not reopen it
+    QCOMPARE(changes.size(), 0);
+    QCOMPARE(form.ComboBox1->itemIndex(), emptyList ? -1 : 1);
+    QCOMPARE(form.ComboBox1->lineEdit()->text(), emptyList ? QString() : u"second"_qs);
+    // Where the platform replays the closing press, it goes on to what it fell on, but for the
+    // drop button, which would open the list again.
+    QCOMPARE(list->testAttribute(Qt::WA_NoMouseReplay), target == u"drop button");
+}
+
+void TestWindow::droppedListKeysAndMouse()
+{
+    WindowFixture window;
+    window.showAndActivate();
+    TForm1& form = window.form();
+    for (int i = 0; i < 100; ++i)
+        form.ComboBox1->items().append("entry " + QByteArray::number(i));
+    QSignalSpy changes(form.ComboBox1, &TComboBox::changed);
+    DropDownList* list = form.ComboBox1->popupList();
+    WindowFixture::press(*form.ComboBox1, Qt::Key_F4);
+    QVERIFY(list->isVisible());
+    QCOMPARE(list->visibleRows(), 8);
+
+    // Page and Home/End keys choose as the arrow keys do, and the chosen row stays on screen.
+    const struct {
+        Qt::Key key;
+        int row;
+    } steps[] = {{Qt::Key_PageDown, 0}, {Qt::Key_PageDown, 7}, {Qt::Key_End, 99},
+                 {Qt::Key_PageUp, 92},  {Qt::Key_Home, 0},     {Qt::Key_Down, 1}};
+    for (const auto& step : steps) {
+        QTest::keyClick(list, step.key);
+        QCOMPARE(form.ComboBox1->itemIndex(), step.row);
+        QCOMPARE(list->currentRow(), step.row);
+        QVERIFY(!list->rowRect(step.row).isEmpty());
+    }
+    QCOMPARE(form.ComboBox1->lineEdit()->text(), u"entry 1"_qs);
+    QCOMPARE(changes.size(), 6);
+
+    // The wheel scrolls without choosing; the row under the mouse is highlighted; a click
+    // chooses it.
+    QWheelEvent wheel(QPointF(10, 10), list->mapToGlobal(QPointF(10, 10)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list, &wheel);
+    QCOMPARE(list->topRow(), 3);
+    QCOMPARE(form.ComboBox1->itemIndex(), 1);
+    const QRect row = list->rowRect(5);
+    QTest::mouseMove(list, row.center());
+    QCOMPARE(list->currentRow(), 5);
+    QCOMPARE(changes.size(), 6);
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(!list->isVisible());
+    QCOMPARE(form.ComboBox1->itemIndex(), 5);
+    QCOMPARE(changes.size(), 7);
+}
+
+void TestWindow::droppedListTakesFieldLook_data()
+{
+    QTest::addColumn<bool>("primary");
+    QTest::addColumn<bool>("webStyle");
+    QTest::addColumn<QString>("family");
+    QTest::newRow("primary") << true << false << u"Comic Sans MS"_qs;
+    QTest::newRow("primary, http:// style") << true << true << u"Comic Sans MS"_qs;
+    QTest::newRow("secondary") << false << false << u"Arial"_qs;
+}
+
+void TestWindow::droppedListTakesFieldLook()
+{
+    QFETCH(bool, primary);
+    QFETCH(bool, webStyle);
+    QFETCH(QString, family);
+    WindowFixture window;
+    window.showAndActivate();
+    TForm1& form = window.form();
+    TComboBox& field = primary ? *form.ComboBox1 : *form.ComboBox2;
+    if (webStyle)
+        WindowFixture::type(field, u"http://"_qs);
+    fill(field, {"zero", "one", "two"});
+    field.setItemIndex(1);
+    WindowFixture::press(field, Qt::Key_F4);
+    DropDownList* list = field.popupList();
+    QVERIFY(list->isVisible());
+
+    const QLineEdit* edit = field.lineEdit();
+    QCOMPARE(list->font().family(), family);
+    QCOMPARE(list->font(), edit->font());
+    QCOMPARE(list->font().underline(), webStyle);
+    const QColor background = edit->palette().color(QPalette::Base);
+    const QColor text = edit->palette().color(QPalette::Text);
+    QCOMPARE(list->palette().color(QPalette::Base), background);
+    QCOMPARE(list->palette().color(QPalette::Text), text);
+    if (primary) {
+        QCOMPARE(background, form.palette().color(QPalette::ToolTipBase));
+        QCOMPARE(text, webStyle ? QColor(0, 0, 255) : form.palette().color(QPalette::WindowText));
+    } else {
+        QCOMPARE(background, form.palette().color(QPalette::Highlight));
+        QCOMPARE(text, QColor(Qt::white));
+    }
+
+    // As painted: the rows on the field's background, the chosen row highlighted in a colour
+    // that stands out from it.
+    const QImage image = list->grab().toImage();
+    const auto colourAt = [&](int row) {
+        const QRect rect = list->rowRect(row);
+        return image.pixelColor(rect.right() - 2, rect.center().y());
+    };
+    QCOMPARE(colourAt(0), background);
+    QCOMPARE(colourAt(1), list->highlightColour());
+    const QColor highlight = colourAt(1);
+    QVERIFY(qAbs(highlight.red() - background.red()) +
+                qAbs(highlight.green() - background.green()) +
+                qAbs(highlight.blue() - background.blue()) >=
+            96);
+}
+
+void TestWindow::altWithPrintableKeyIsNoText_data()
+{
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("changes");
+    QTest::newRow("Alt") << int(Qt::AltModifier) << QString() << 0;
+    QTest::newRow("Alt+Shift") << int(Qt::AltModifier | Qt::ShiftModifier) << QString() << 0;
+    QTest::newRow("AltGr as Ctrl+Alt")
+        << int(Qt::ControlModifier | Qt::AltModifier) << u"xylophone"_qs << 1;
+    QTest::newRow("AltGr as group switch") << int(Qt::GroupSwitchModifier) << u"xylophone"_qs << 1;
+}
+
+void TestWindow::altWithPrintableKeyIsNoText()
+{
+    QFETCH(int, modifiers);
+    QFETCH(QString, shown);
+    QFETCH(int, changes);
+    WindowFixture window;
+    window.showAndActivate();
+    TForm1& form = window.form();
+    fill(*form.ComboBox1, {"xylophone"});
+    QSignalSpy spy(form.ComboBox1, &TComboBox::changed);
+    form.ComboBox1->lineEdit()->setFocus();
+    QTest::sendKeyEvent(QTest::Click, form.ComboBox1->lineEdit(), Qt::Key_X, u"x"_qs,
+                        Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(form.ComboBox1->lineEdit()->text(), shown);
+    QCOMPARE(spy.size(), changes);
+
+    // A menu's access key still opens it.
+    QTest::keyClick(form.ComboBox1->lineEdit(), Qt::Key_F, Qt::AltModifier);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QCOMPARE(menu->title(), u"&File"_qs);
+    menu->close();
+    QCOMPARE(form.ComboBox1->lineEdit()->text(), shown);
+}
+
+void TestWindow::longEntryKeepsItsWholeBytes_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<int>("shownLength");
+    const int limit = int(shownText::kFieldCharacters);
+    QTest::newRow("40,000 characters") << QByteArray(39'990, 'a') + "0123456789" << 40'000;
+    QTest::newRow("past what the field shows")
+        << QByteArray(limit, 'b') + QByteArray(5'000, 'c') << limit;
+    QByteArray accents;
+    for (int i = 0; i < limit + 10; ++i)
+        accents += "\xC3\xA9"; // é, two bytes
+    QTest::newRow("two-byte characters past it") << accents << limit;
+}
+
+void TestWindow::longEntryKeepsItsWholeBytes()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(int, shownLength);
+    WindowFixture window;
+    window.showAndActivate();
+    TForm1& form = window.form();
+    const QByteArray partner = "partner" + entry;
+    fill(*form.ComboBox1, {"short", entry});
+    fill(*form.ComboBox2, {"rovid", partner});
+    WindowFixture::press(*form.ComboBox1, Qt::Key_Down);
+    WindowFixture::press(*form.ComboBox1, Qt::Key_Down); // chosen: shown, paired
+    QCOMPARE(form.ComboBox1->itemIndex(), 1);
+    QCOMPARE(form.ComboBox1->lineEdit()->text().size(), shownLength);
+    QVERIFY(entry.startsWith(form.ComboBox1->lineEdit()->text().toUtf8()));
+    QCOMPARE(form.ComboBox1->text(), entry);
+    QCOMPARE(form.ComboBox2->text(), partner);
+
+    // Commands that take the text shown in the field take it whole: added, recorded.
+    window.trigger("PrimaryField1");
+    QCOMPARE(form.ComboBox1->items().at(2), entry);
+    window.trigger("SaveActual1");
+    QCOMPARE(form.Memo1.text(), entry + "\r\n<<<<TRANSLATE>>>  " + partner + "\r\n");
+    QVERIFY(window.dialogs.errors.isEmpty());
+
+    // Set from code, it is kept whole too.
+    form.ComboBox2->setText(entry);
+    QCOMPARE(form.ComboBox2->text(), entry);
+}
+
+void TestWindow::longEntryCompletedAndEdited()
+{
+    WindowFixture window;
+    window.showAndActivate();
+    TForm1& form = window.form();
+    const int limit = int(shownText::kFieldCharacters);
+    const QByteArray entry = "Q" + QByteArray(limit + 100, 'u');
+    fill(*form.ComboBox1, {entry});
+
+    // Completion shows the typed letter and the beginning of the rest; the text is whole.
+    WindowFixture::type(*form.ComboBox1, u"q"_qs);
+    QLineEdit* edit = form.ComboBox1->lineEdit();
+    QCOMPARE(edit->text().size(), limit);
+    QCOMPARE(edit->selectionStart(), 1);
+    QCOMPARE(form.ComboBox1->text(), "q" + entry.mid(1));
+
+    // Edited, the field's text is what it shows.
+    edit->end(false);
+    WindowFixture::type(*form.ComboBox1, u"!"_qs);
+    QCOMPARE(edit->text().size(), limit + 1);
+    QCOMPARE(form.ComboBox1->text(), "q" + entry.mid(1, limit - 1) + "!");
 }
 
 void TestWindow::codeChangesRaiseNothing()

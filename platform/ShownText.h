@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+class TextCodec;
+
+// How much of an entry is turned into text for showing: a field shows at most the first
+// kFieldCharacters characters of its text, a row of the dropped list far fewer. Decoding only a
+// prefix keeps an entry of a hundred megabytes as quick to show as a short one.
+namespace shownText {
+
+inline constexpr qsizetype kFieldCharacters = 1'048'576;
+inline constexpr qsizetype kRowCharacters = 512;
+
+struct Prefix {
+    QString text;
+    bool whole = true; // the text shows every byte
+};
+
+// The first `maxCharacters` UTF-16 units that `bytes` decode to, never splitting a surrogate pair.
+Prefix decodePrefix(const TextCodec& codec, QByteArrayView bytes, qsizetype maxCharacters);
+
+} // namespace shownText
