@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
-#include <QLocale>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
@@ -71,8 +70,7 @@ TForm1::TForm1(Edition edition, Dialogs& dialogs, const TextCodec& codec, QWidge
       SaveDialog3(TFileDialog::Mode::Save, listTexts::saveDialog3Filter,
                   listTexts::saveDialog3DefaultExt),
       m_edition(edition), m_dialogs(dialogs), m_codec(codec),
-      m_formatSettings(
-          std::make_unique<FormatSettings>(FormatSettings::fromLocale(QLocale::system())))
+      m_formatSettings(std::make_unique<FormatSettings>(FormatSettings::fromSystem()))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromLatin1(appTexts::windowCaption));
@@ -233,7 +231,7 @@ bool TForm1::event(QEvent* event)
         return handled;
     }
     if (event->type() == QEvent::LocaleChange)
-        setFormatSettings(FormatSettings::fromLocale(QLocale::system()));
+        setFormatSettings(FormatSettings::fromSystem());
     return QMainWindow::event(event);
 }
 
