@@ -12,11 +12,14 @@
 #include "support/WindowFixture.h"
 
 #include <QAction>
+#include <QFile>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <climits>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <optional>
 
 namespace {
@@ -139,6 +142,32 @@ QStringList errorTexts(const ScriptedDialogs& dialogs)
     return texts;
 }
 
+// Lowers the address-space limit of the process to what it uses now plus `headroom` while it
+// lives, as `ulimit -v` does for a whole program.
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(qint64 headroom)
+    {
+        ::getrlimit(RLIMIT_AS, &m_previous);
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        qint64 pages = 0;
+        if (statm.open(QIODevice::ReadOnly))
+            pages = statm.readAll().split(' ').value(0).toLongLong();
+        rlimit lowered = m_previous;
+        lowered.rlim_cur = rlim_t(pages * ::sysconf(_SC_PAGESIZE) + headroom);
+        m_set = pages > 0 && ::setrlimit(RLIMIT_AS, &lowered) == 0;
+    }
+    ~AddressSpaceLimit() { ::setrlimit(RLIMIT_AS, &m_previous); }
+    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_previous{};
+    bool m_set = false;
+};
+
 } // namespace
 
 class TestGenerators : public QObject {
@@ -162,6 +191,8 @@ private slots:
     void rejectedNumberReportedAfterAllPrompts();
     void fullListStopsTheCommand_data();
     void fullListStopsTheCommand();
+    void largestCountFillsTheListUnderAMemoryLimit_data();
+    void largestCountFillsTheListUnderAMemoryLimit();
 };
 
 // The prompts word for word, runs of blanks and misspellings included; the command tests below
@@ -596,6 +627,45 @@ void TestGenerators::fullListStopsTheCommand()
     QCOMPARE(errorTexts(fixture.window.dialogs), QStringList{"Unable to insert a line."});
     QCOMPARE(fixture.added(), added);
     QCOMPARE(inserted.size(), 1);
+    fixture.verifyOnlyPrimaryListChanged();
+}
+
+void TestGenerators::largestCountFillsTheListUnderAMemoryLimit_data()
+{
+    QTest::addColumn<QByteArray>("item");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QByteArray>("first");
+    QTest::newRow("words") << QByteArray("RandomizeWords1") << QStringList{"2147483647"}
+                           << QByteArray("aawf");
+    QTest::newRow("prefixed words")
+        << QByteArray("RandomizeWord1") << QStringList{"2147483647", "b"} << QByteArray("baaw");
+    QTest::newRow("ordinal numbers")
+        << QByteArray("N2") << QStringList{"2147483647"} << QByteArray("1.");
+}
+
+void TestGenerators::largestCountFillsTheListUnderAMemoryLimit()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    QSKIP("the sanitizers reserve more address space than the limit leaves");
+#endif
+    QFETCH(QByteArray, item);
+    QFETCH(QStringList, answers);
+    QFETCH(QByteArray, first);
+    GeneratorWindow fixture;
+    // Few entries, but room for a gigabyte of text: more than the limit below leaves.
+    constexpr quint32 kEntries = 200'000;
+    fixture.primary().items().setCapacity({kEntries, ByteList::kDefaultCapacity.bytes});
+    fixture.answer(answers);
+    {
+        const AddressSpaceLimit limit(256 << 20);
+        QVERIFY(limit.isSet());
+        fixture.window.trigger(item.constData());
+    }
+
+    QCOMPARE(errorTexts(fixture.window.dialogs), QStringList{"Unable to insert a line."});
+    const QByteArrayList added = fixture.added();
+    QCOMPARE(added.size(), kEntries - 2);
+    QCOMPARE(added.constFirst(), first);
     fixture.verifyOnlyPrimaryListChanged();
 }
 
