@@ -4,6 +4,7 @@
 #include "app/ErrorReport.h"
 #include "listings/FormatSettings.h"
 #include "lists/ListTexts.h"
+#include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
 #include "platform/TComboBox.h"
@@ -69,7 +70,7 @@ TForm1::TForm1(Edition edition, Dialogs& dialogs, const TextCodec& codec, QWidge
                   listTexts::openDialog3DefaultExt),
       SaveDialog3(TFileDialog::Mode::Save, listTexts::saveDialog3Filter,
                   listTexts::saveDialog3DefaultExt),
-      m_edition(edition), m_dialogs(dialogs), m_codec(codec),
+      m_edition(edition), m_dialogs(std::make_unique<BusyCursorDialogs>(dialogs)), m_codec(codec),
       m_formatSettings(std::make_unique<FormatSettings>(FormatSettings::fromSystem()))
 {
     setObjectName(QStringLiteral("Form1"));
@@ -242,6 +243,7 @@ void TForm1::setFormatSettings(const FormatSettings& settings)
 
 void TForm1::dispatch(Handler handler)
 {
+    const BusyCursor busy;
     try {
         (this->*handler)();
     } catch (const Exception& failure) {
@@ -255,6 +257,6 @@ void TForm1::dispatch(Handler handler)
 
 void TForm1::showErrorReport(const QString& message)
 {
-    m_dialogs.showError(applicationTitle(QCoreApplication::applicationFilePath()),
-                        withClosingFullStop(message));
+    m_dialogs->showError(applicationTitle(QCoreApplication::applicationFilePath()),
+                         withClosingFullStop(message));
 }

@@ -12,6 +12,8 @@
 #include "support/WindowFixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
 #include <QFile>
 #include <QSet>
 #include <QSignalSpy>
@@ -168,6 +170,43 @@ private:
     bool m_set = false;
 };
 
+// The override cursor now: its shape, or -1 when there is none.
+int overrideShape()
+{
+    const QCursor* cursor = QApplication::overrideCursor();
+    return cursor ? int(cursor->shape()) : -1;
+}
+
+// Scripted dialogs that note the override cursor each dialog opens under.
+class CursorWatch final : public Dialogs {
+public:
+    PromptAnswer prompt(const QString& caption, const QString& label,
+                        const QString& preset) override
+    {
+        seen << overrideShape();
+        return script.prompt(caption, label, preset);
+    }
+    std::optional<QString> chooseFile(const FileDialogRequest& request) override
+    {
+        seen << overrideShape();
+        return script.chooseFile(request);
+    }
+    bool confirm(const QString& caption, const QString& text) override
+    {
+        seen << overrideShape();
+        return script.confirm(caption, text);
+    }
+    void beep() override { script.beep(); }
+    void showError(const QString& caption, const QString& text) override
+    {
+        seen << overrideShape();
+        script.showError(caption, text);
+    }
+
+    ScriptedDialogs script;
+    QList<int> seen;
+};
+
 } // namespace
 
 class TestGenerators : public QObject {
@@ -193,6 +232,7 @@ private slots:
     void fullListStopsTheCommand();
     void largestCountFillsTheListUnderAMemoryLimit_data();
     void largestCountFillsTheListUnderAMemoryLimit();
+    void busyCursorWhileACommandWorks();
 };
 
 // The prompts word for word, runs of blanks and misspellings included; the command tests below
@@ -667,6 +707,47 @@ void TestGenerators::largestCountFillsTheListUnderAMemoryLimit()
     QCOMPARE(added.size(), kEntries - 2);
     QCOMPARE(added.constFirst(), first);
     fixture.verifyOnlyPrimaryListChanged();
+}
+
+void TestGenerators::busyCursorWhileACommandWorks()
+{
+    TestWorkspace workspace;
+    ZeroSeed zeroSeed;
+    CursorWatch dialogs;
+    TForm1 form(Edition::Full, dialogs, TextCodec::active());
+    QList<int> whileAdding;
+    connect(&form.ComboBox1->items(), &QAbstractItemModel::rowsInserted, this,
+            [&] { whileAdding << overrideShape(); });
+    const int none = -1;
+    const int busy = Qt::WaitCursor;
+
+    // Busy while the words are added, not while the count is asked for, and not afterwards.
+    dialogs.script.answerPrompt(QStringLiteral("2"));
+    form.dispatch(&TForm1::RandomizeWords1Click);
+    QCOMPARE(dialogs.seen, QList<int>{none});
+    QCOMPARE(whileAdding, QList<int>{busy});
+    QCOMPARE(overrideShape(), none);
+
+    // The error report of a failed command shows without it.
+    dialogs.seen.clear();
+    dialogs.script.answerPrompt(QStringLiteral("x"));
+    form.dispatch(&TForm1::RandomizeWords1Click);
+    QCOMPARE(dialogs.script.errors.size(), 1);
+    QCOMPARE(dialogs.seen, (QList<int>{none, none}));
+    QCOMPARE(overrideShape(), none);
+
+    // A command handled while a dialog is open (a timer tick) is busy in its turn; the dialog's
+    // command is busy again once the dialog closes.
+    dialogs.seen.clear();
+    whileAdding.clear();
+    dialogs.script.runBeforeNextDialog([&] { form.dispatch(&TForm1::Character1Click); });
+    dialogs.script.answerPrompt(QStringLiteral("0"));
+    form.dispatch(&TForm1::RandomizeWords1Click);
+    QCOMPARE(dialogs.seen, QList<int>{none});
+    QCOMPARE(whileAdding, (QList<int>{busy, busy}));
+    QCOMPARE(overrideShape(), none);
+    QVERIFY(dialogs.script.scriptDone());
+    QVERIFY(dialogs.script.unexpected.isEmpty());
 }
 
 QTEST_MAIN(TestGenerators)
