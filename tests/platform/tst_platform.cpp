@@ -190,6 +190,10 @@ void TestPlatform::prefixIgnoringCase_data()
         << utf8 << QByteArray("\xC3\x81rv\xC3\xADz") << QByteArray("\xC3\xA1R") << true;
     QTest::newRow("1250 accents") << cp1250 << QByteArray("\xC1rv") << QByteArray("\xE1R") << true;
     QTest::newRow("1250 differs") << cp1250 << QByteArray("\xC1rv") << QByteArray("ar") << false;
+    QTest::newRow("byte-order mark in both")
+        << utf8 << QByteArray("\xEF\xBB\xBFWord") << QByteArray("\xEF\xBB\xBFw") << true;
+    QTest::newRow("byte-order mark is a character")
+        << utf8 << QByteArray("\xEF\xBB\xBFword") << QByteArray("w") << false;
 }
 
 void TestPlatform::prefixIgnoringCase()
