@@ -4,6 +4,7 @@
 #include "app/ErrorReport.h"
 #include "listings/FormatSettings.h"
 #include "lists/ListTexts.h"
+#include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
 #include "platform/TComboBox.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
-#include <QLocale>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
@@ -70,9 +70,8 @@ TForm1::TForm1(Edition edition, Dialogs& dialogs, const TextCodec& codec, QWidge
                   listTexts::openDialog3DefaultExt),
       SaveDialog3(TFileDialog::Mode::Save, listTexts::saveDialog3Filter,
                   listTexts::saveDialog3DefaultExt),
-      m_edition(edition), m_dialogs(dialogs), m_codec(codec),
-      m_formatSettings(
-          std::make_unique<FormatSettings>(FormatSettings::fromLocale(QLocale::system())))
+      m_edition(edition), m_dialogs(std::make_unique<BusyCursorDialogs>(dialogs)), m_codec(codec),
+      m_formatSettings(std::make_unique<FormatSettings>(FormatSettings::fromSystem()))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromLatin1(appTexts::windowCaption));
@@ -233,7 +232,7 @@ bool TForm1::event(QEvent* event)
         return handled;
     }
     if (event->type() == QEvent::LocaleChange)
-        setFormatSettings(FormatSettings::fromLocale(QLocale::system()));
+        setFormatSettings(FormatSettings::fromSystem());
     return QMainWindow::event(event);
 }
 
@@ -244,6 +243,7 @@ void TForm1::setFormatSettings(const FormatSettings& settings)
 
 void TForm1::dispatch(Handler handler)
 {
+    const BusyCursor busy;
     try {
         (this->*handler)();
     } catch (const Exception& failure) {
@@ -257,6 +257,6 @@ void TForm1::dispatch(Handler handler)
 
 void TForm1::showErrorReport(const QString& message)
 {
-    m_dialogs.showError(applicationTitle(QCoreApplication::applicationFilePath()),
-                        withClosingFullStop(message));
+    m_dialogs->showError(applicationTitle(QCoreApplication::applicationFilePath()),
+                         withClosingFullStop(message));
 }

@@ -30,13 +30,14 @@ public:
     ~TForm1() override;
 
     Edition edition() const { return m_edition; }
-    Dialogs& dialogs() const { return m_dialogs; }
+    // The dialogs the window was given, with the busy cursor lifted while one is open.
+    Dialogs& dialogs() const { return *m_dialogs; }
     // The client area: the window without its title bar and menu bar.
     QSize clientSize() const;
 
     using Handler = void (TForm1::*)();
-    // Runs one way into the program's code: a failure it does not handle goes to the error
-    // report and never reaches Qt's event loop.
+    // Runs one way into the program's code, with the busy cursor shown: a failure it does not
+    // handle goes to the error report and never reaches Qt's event loop.
     void dispatch(Handler handler);
     void showErrorReport(const QString& message);
 
@@ -151,7 +152,7 @@ private:
     void setCounter(int index);
 
     const Edition m_edition;
-    Dialogs& m_dialogs;
+    std::unique_ptr<Dialogs> m_dialogs;
     const TextCodec& m_codec;
     QWidget* m_client = nullptr;
     bool m_activated = false;

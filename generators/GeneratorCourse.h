@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -29,11 +30,16 @@ constexpr std::int64_t passesFor(std::int32_t count)
     return count < 0 ? 0 : std::int64_t(count) + 1;
 }
 
-// What one pass appends, at most: for reserving the room of a whole command at once.
+// What one pass appends, at most: for reserving room before the first pass.
 struct PassSize {
     qsizetype entries;
     qsizetype bytesPerEntry;
 };
+
+// Room is reserved before the first pass for this many passes at most, never for the whole count:
+// past it the list grows step by step as entries come, each step held to its capacity, so a huge
+// count fills the list until it refuses an entry instead of failing for want of memory up front.
+constexpr std::int64_t kPassesReservedAhead = 1 << 16;
 
 // The course of every random generator command once its prompts were confirmed. The count is
 // converted only now, so a bad count fails after every prompt and before anything is added.
@@ -47,8 +53,8 @@ void runPasses(QStringView countAnswer, ListModel& list, RandomSource& source, P
     if (passes == 0)
         return;
     ListModel::BulkAppend bulk(list);
-    // Reserving is held to the list's capacity, so a huge count costs no more than a full list.
-    bulk.reserveMore(passes * size.entries, passes * size.entries * size.bytesPerEntry);
+    const std::int64_t ahead = std::min(passes, kPassesReservedAhead);
+    bulk.reserveMore(ahead * size.entries, ahead * size.entries * size.bytesPerEntry);
     for (std::int64_t i = 0; i < passes; ++i) {
         source.reseed();
         pass(source, bulk);

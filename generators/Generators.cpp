@@ -3,6 +3,7 @@
 #include "generators/WordBuilders.h"
 #include "platform/TextCodec.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -108,8 +109,10 @@ Command ordinalNumbers()
                 if (count <= 0)
                     return;
                 ListModel::BulkAppend bulk(list);
-                // Eleven bytes at most ("2147483647."); held to the list's capacity.
-                bulk.reserveMore(count, qsizetype(count) * 11);
+                // Eleven bytes at most ("2147483647."), for the first numbers only, as a
+                // random generator reserves.
+                const qsizetype ahead = std::min<qsizetype>(count, kPassesReservedAhead);
+                bulk.reserveMore(ahead, ahead * 11);
                 appendOrdinalNumbers(bulk, 1, count);
             }};
 }

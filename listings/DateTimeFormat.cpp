@@ -7,6 +7,7 @@
 #include <QDate>
 
 #include <charconv>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -67,7 +68,7 @@ QString formatDateTime(QStringView pattern, const DateTimeValue& value,
         case u'd':
             if (run <= 2)
                 appendNumber(out, date.day(), run);
-            else
+            else if (date.isValid())
                 out += (run == 3 ? settings.shortDayNames
                                  : settings.longDayNames)[date.dayOfWeek() % 7];
             break;
@@ -76,7 +77,7 @@ QString formatDateTime(QStringView pattern, const DateTimeValue& value,
                 appendNumber(out, value.minute(), run);
             else if (run <= 2)
                 appendNumber(out, date.month(), run);
-            else
+            else if (date.isValid())
                 out += (run == 3 ? settings.shortMonthNames
                                  : settings.longMonthNames)[date.month() - 1];
             break;
@@ -123,6 +124,10 @@ QString readableDateTime(const DateTimeValue& value, const FormatSettings& setti
 
 QString dayNumberText(double days, QChar decimalSeparator)
 {
+    if (std::isnan(days))
+        return QStringLiteral("NAN");
+    if (std::isinf(days))
+        return days > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
     constexpr int kSignificantDigits = 15;
     // Scientific notation gives the digits rounded at the 15th and where the point goes; the
     // plain text is rebuilt from them. std::to_chars ignores the C locale that QApplication sets.

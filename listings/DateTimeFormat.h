@@ -19,7 +19,8 @@ struct FormatSettings;
 //   AMPM        the morning or afternoon designator
 //   / :         the date / time separator
 //   '...' "..." the text itself
-// Any other character is written as it is.
+// Any other character is written as it is. Any value is written: a day beyond the calendar's
+// range has 0 for its day, month and year and no names.
 QString formatDateTime(QStringView pattern, const DateTimeValue& value,
                        const FormatSettings& settings);
 
@@ -28,5 +29,6 @@ QString formatDateTime(QStringView pattern, const DateTimeValue& value,
 QString readableDateTime(const DateTimeValue& value, const FormatSettings& settings);
 
 // The value as a plain decimal number of days: at most 15 significant digits, no grouping, no
-// exponent, no trailing fraction zeros, `decimalSeparator` before the fraction.
+// exponent, no trailing fraction zeros, `decimalSeparator` before the fraction. Not-a-number and
+// the infinities are written "NAN", "INF" and "-INF".
 QString dayNumberText(double days, QChar decimalSeparator);

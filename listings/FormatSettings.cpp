@@ -48,9 +48,11 @@ bool isHourLetter(QChar c)
     return c == u'h' || c == u'H';
 }
 
+// "a" and "AP" for the morning or afternoon, "B" and "b" for the day periods of some locales
+// ("Bh:mm" in Taiwan): each is the designator of a 12-hour clock.
 bool isDesignatorLetter(QChar c)
 {
-    return c == u'a' || c == u'A';
+    return c == u'a' || c == u'A' || c == u'b' || c == u'B';
 }
 
 // A character that stands for itself in the program's patterns; the others are quoted.
@@ -167,6 +169,26 @@ QChar firstOr(const QString& text, QChar fallback)
     return text.isEmpty() ? fallback : text.front();
 }
 
+QByteArray categoryLocale(const char* category)
+{
+    for (const char* variable : {"LC_ALL", category, "LANG"}) {
+        const QByteArray name = qgetenv(variable);
+        if (!name.isEmpty())
+            return name;
+    }
+    return QByteArrayLiteral("C");
+}
+
+// "C", "POSIX" and their variants with a character set ("C.UTF-8") or a modifier.
+bool isCLocale(QByteArray name)
+{
+    if (const qsizetype modifier = name.indexOf('@'); modifier >= 0)
+        name.truncate(modifier);
+    if (const qsizetype codeset = name.indexOf('.'); codeset >= 0)
+        name.truncate(codeset);
+    return name == "C" || name == "POSIX";
+}
+
 } // namespace
 
 FormatSettings::FormatSettings()
@@ -174,10 +196,29 @@ FormatSettings::FormatSettings()
     takeNames(QLocale::c(), *this);
 }
 
+FormatSettings::Fallbacks FormatSettings::Fallbacks::fromEnvironment()
+{
+    return {isCLocale(categoryLocale("LC_TIME")), isCLocale(categoryLocale("LC_NUMERIC"))};
+}
+
+FormatSettings FormatSettings::fromSystem()
+{
+    return fromLocale(QLocale::system(), Fallbacks::fromEnvironment());
+}
+
 FormatSettings FormatSettings::fromLocale(const QLocale& locale)
+{
+    return fromLocale(locale, Fallbacks{});
+}
+
+FormatSettings FormatSettings::fromLocale(const QLocale& locale, Fallbacks fallbacks)
 {
     FormatSettings settings;
     takeNames(locale, settings);
+    if (!fallbacks.decimalSeparator)
+        settings.decimalSeparator = firstOr(locale.decimalPoint(), u'.');
+    if (fallbacks.dateAndTime)
+        return settings;
 
     const QString datePattern = locale.dateFormat(QLocale::ShortFormat);
     settings.dateSeparator = firstDateSeparator(datePattern);
@@ -191,7 +232,6 @@ FormatSettings FormatSettings::fromLocale(const QLocale& locale)
         settings.morningDesignator = locale.amText();
     if (!locale.pmText().isEmpty())
         settings.afternoonDesignator = locale.pmText();
-    settings.decimalSeparator = firstOr(locale.decimalPoint(), u'.');
     return settings;
 }
 

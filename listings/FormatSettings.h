@@ -18,10 +18,26 @@ struct FormatSettings {
     enum class Clock { TwelveHour, TwentyFourHour };
     enum class DesignatorPosition { After, Before };
 
+    // Which settings the locale gives none of: those of a category that the environment leaves at
+    // the C locale ("C", "POSIX", "C.UTF-8"), which has no regional settings of its own (Qt's
+    // patterns for it are Qt's, not the C library's).
+    struct Fallbacks {
+        bool dateAndTime = false;      // LC_TIME: date pattern, separators, designators, clock
+        bool decimalSeparator = false; // LC_NUMERIC
+
+        // Each category as the C library resolves it: LC_ALL, then the category's own variable,
+        // then LANG, the first one set and not empty; the C locale when none is.
+        static Fallbacks fromEnvironment();
+    };
+
     FormatSettings();
 
-    // The settings of `locale`, its patterns translated into the program's pattern language.
+    // The settings of `locale`, its patterns translated into the program's pattern language,
+    // with the settings of the categories in `fallbacks` left as a default value holds them.
+    static FormatSettings fromLocale(const QLocale& locale, Fallbacks fallbacks);
     static FormatSettings fromLocale(const QLocale& locale);
+    // The settings of the system locale and the environment in force now.
+    static FormatSettings fromSystem();
 
     // The pattern times are written with: built from the hour settings, never the locale's own
     // time format.

@@ -61,8 +61,7 @@ QString fileNameText(QByteArrayView name)
     return utf8.decode(name);
 }
 
-void sortIgnoringCase(QList<QByteArray>& names, const QLocale& locale,
-                      CollatedDuplicates duplicates)
+void sortIgnoringCase(QList<QByteArray>& names, const QLocale& locale)
 {
     QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -73,19 +72,19 @@ void sortIgnoringCase(QList<QByteArray>& names, const QLocale& locale,
         texts.append(fileNameText(name));
     QList<qsizetype> order(names.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        return collator.compare(texts[a], texts[b]) < 0;
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        const int collated = collator.compare(texts[a], texts[b]);
+        return collated != 0 ? collated < 0 : names[a] < names[b];
     });
 
     QList<QByteArray> sorted;
     sorted.reserve(names.size());
-    qsizetype lastKept = -1;
-    for (const qsizetype i : order) {
-        if (duplicates == CollatedDuplicates::KeepFirst && lastKept >= 0 &&
-            collator.compare(texts[lastKept], texts[i]) == 0)
-            continue;
+    for (const qsizetype i : order)
         sorted.append(std::move(names[i]));
-        lastKept = i;
-    }
     names = std::move(sorted);
+}
+
+QByteArray shownName(QByteArray name)
+{
+    return name.replace('\r', '?').replace('\n', '?');
 }

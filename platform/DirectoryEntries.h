@@ -25,10 +25,12 @@ bool isHiddenName(const QByteArray& name);
 // accident.
 QString fileNameText(QByteArrayView name);
 
-enum class CollatedDuplicates { Keep, KeepFirst };
-
 // Sorts names by `locale`'s ordering without regard to letter case (names are compared as decoded
-// text; the bytes stay as they are). Equal names keep the order they came in; with `KeepFirst`
-// only the first of names that compare equal stays.
-void sortIgnoringCase(QList<QByteArray>& names, const QLocale& locale,
-                      CollatedDuplicates duplicates);
+// text; the bytes stay as they are). Names the ordering calls equal ("Docs" and "docs", composed
+// and decomposed accents, names apart by a soft hyphen) are still different files: each stays,
+// in the order of their bytes.
+void sortIgnoringCase(QList<QByteArray>& names, const QLocale& locale);
+
+// A name as a listing shows it: a carriage return or line feed, which would end the entry's line
+// in a list file, shows as "?", the way `ls` shows such a name on a terminal.
+QByteArray shownName(QByteArray name);

@@ -35,10 +35,22 @@ std::optional<QString> QtDialogs::chooseFile(const FileDialogRequest& request)
     return dialog.selectedFiles().constFirst();
 }
 
+namespace {
+
+// Message texts come from files, answers and the system: a "<b>" in one is text, not markup
+// (QMessageBox would guess rich text).
+void showAsPlainText(QMessageBox& box)
+{
+    box.setTextFormat(Qt::PlainText);
+}
+
+} // namespace
+
 bool QtDialogs::confirm(const QString& caption, const QString& text)
 {
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Ok | QMessageBox::Cancel,
                     m_owner);
+    showAsPlainText(box);
     box.setDefaultButton(QMessageBox::Ok);
     return box.exec() == QMessageBox::Ok;
 }
@@ -51,5 +63,6 @@ void QtDialogs::beep()
 void QtDialogs::showError(const QString& caption, const QString& text)
 {
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, m_owner);
+    showAsPlainText(box);
     box.exec();
 }

@@ -27,7 +27,6 @@ void TDirectoryListBox::setDirectory(const QString& request)
     m_directory = std::move(directory);
     m_items = std::move(items);
     m_listed = true;
-    m_caseSensitive = true; // every volume here tells letter case apart
 }
 
 const ByteList& TDirectoryListBox::items()
@@ -35,7 +34,6 @@ const ByteList& TDirectoryListBox::items()
     if (!m_listed) {
         m_items = listingOf(m_directory);
         m_listed = true;
-        m_caseSensitive = true;
     }
     return m_items;
 }
@@ -47,15 +45,15 @@ ByteList TDirectoryListBox::listingOf(const QByteArray& directory)
         if (entry.isDirectory && !isHiddenName(entry.name))
             subfolders.append(std::move(entry.name));
     }
-    sortIgnoringCase(subfolders, QLocale(), CollatedDuplicates::KeepFirst);
+    sortIgnoringCase(subfolders, QLocale());
 
     ByteList items;
     items.append("/");
-    for (const QByteArray& component : directory.split('/')) {
+    for (QByteArray& component : directory.split('/')) {
         if (!component.isEmpty())
-            items.append(component);
+            items.append(shownName(std::move(component)));
     }
-    for (const QByteArray& name : subfolders)
-        items.append(name);
+    for (QByteArray& name : subfolders)
+        items.append(shownName(std::move(name)));
     return items;
 }

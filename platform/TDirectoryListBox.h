@@ -7,7 +7,8 @@
 
 // The directory lister: a folder and its listing, kept for the whole run and never shown. The
 // listing is the folder's path, one entry per component from the root ("/", "home", "ann",
-// "words"), followed by the names of its visible subfolders in the user's collation order.
+// "words"), followed by the names of its visible subfolders in the user's collation order, each
+// name shown as shownName() shows it.
 //
 // A request that moves the lister to another folder makes that folder the working directory and
 // leaves it there.
@@ -17,8 +18,8 @@ public:
     explicit TDirectoryListBox(QByteArray directory);
 
     const QByteArray& directory() const { return m_directory; }
-    // Whether the volume of the folder listed last tells letter case apart; false until the first
-    // listing.
+    // Whether the volume of the folder listed last tells letter case apart: folders on this host
+    // do, from the start.
     bool caseSensitive() const { return m_caseSensitive; }
 
     // Moves the lister to the folder a path text names (see PathRequest; a final file name or
@@ -38,5 +39,5 @@ private:
     QByteArray m_directory;
     ByteList m_items;
     bool m_listed = false;
-    bool m_caseSensitive = false;
+    bool m_caseSensitive = true;
 };

@@ -32,11 +32,11 @@ void TFileListBox::read(State& state)
                 matched.append(entries[i].name);
         }
     }
-    sortIgnoringCase(matched, QLocale(), CollatedDuplicates::Keep);
+    sortIgnoringCase(matched, QLocale());
 
     state.items.clear();
-    for (const QByteArray& name : matched)
-        state.items.append(name);
+    for (QByteArray& name : matched)
+        state.items.append(shownName(std::move(name)));
     state.itemIndex = -1;
     restorer.keep();
 }

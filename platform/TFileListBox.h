@@ -8,7 +8,7 @@
 // The file lister: a folder, a file pattern and the names of the folder's files that match it,
 // kept for the whole run and never shown. Hidden files are listed; folders are not. The names are
 // in the user's collation order without regard to letter case, a file matched by two patterns
-// twice.
+// twice, each name shown as shownName() shows it.
 //
 // Every reading of the names makes the lister's folder the working directory and leaves it there.
 // The first reading happens at the first request, so that request first moves the working

@@ -110,52 +110,79 @@ QString TextCodec::decode(QByteArrayView bytes) const
 {
     if (isAscii(bytes))
         return QString::fromLatin1(bytes);
-    QString text;
-    text.reserve(bytes.size());
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype size = bytes.size();
+    // No byte gives more than one UTF-16 unit (a 4-byte sequence gives two), so the text fits
+    // in as many units as there are bytes. The units are written directly: Qt's decoders and
+    // QString::fromUcs4 drop a U+FEFF they take for a byte-order mark, even in mid-text.
+    QString text(size, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    char16_t* const begin = out;
     if (m_kind == Kind::Windows1250) {
         for (qsizetype i = 0; i < size; ++i)
-            text += QChar(p[i] < 0x80 ? char16_t(p[i]) : kWindows1250High[p[i] - 0x80]);
+            *out++ = p[i] < 0x80 ? char16_t(p[i]) : kWindows1250High[p[i] - 0x80];
         return text;
     }
     for (qsizetype i = 0; i < size;) {
+        if (p[i] < 0x80) {
+            *out++ = p[i++];
+            continue;
+        }
         char32_t codePoint = 0;
         const int length = validUtf8Length(p + i, size - i, codePoint);
         if (length == 0) {
-            text += QChar(char16_t(kEscapeBase + p[i]));
+            *out++ = char16_t(kEscapeBase + p[i]);
             ++i;
-            continue;
+        } else if (codePoint >= 0x10000) {
+            *out++ = QChar::highSurrogate(codePoint);
+            *out++ = QChar::lowSurrogate(codePoint);
+            i += length;
+        } else {
+            *out++ = char16_t(codePoint);
+            i += length;
         }
-        text += QString::fromUcs4(&codePoint, 1);
-        i += length;
     }
+    text.truncate(out - begin);
     return text;
 }
 
 QByteArray TextCodec::encode(QStringView text) const
 {
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
+    const qsizetype size = text.size();
+    // At most three bytes per UTF-16 unit (a surrogate pair, two units, gives four).
+    QByteArray bytes(size * (m_kind == Kind::Windows1250 ? 1 : 3), Qt::Uninitialized);
+    char* out = bytes.data();
+    char* const begin = out;
+    const char16_t* units = text.utf16();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = units[i];
         if (m_kind == Kind::Windows1250) {
             const int b = windows1250Byte(c);
-            bytes += b >= 0 ? char(b) : '?';
-            continue;
-        }
-        if (c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF) {
-            bytes += char(c - kEscapeBase);
-        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
-                   QChar::isLowSurrogate(text[i + 1].unicode())) {
-            bytes += text.mid(i, 2).toUtf8();
+            *out++ = b >= 0 ? char(b) : '?';
+        } else if (c < 0x80) {
+            *out++ = char(c);
+        } else if (c < 0x800) {
+            *out++ = char(0xC0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && i + 1 < size &&
+                   QChar::isLowSurrogate(units[i + 1])) {
+            const char32_t codePoint = QChar::surrogateToUcs4(c, units[i + 1]);
             ++i;
+            *out++ = char(0xF0 | (codePoint >> 18));
+            *out++ = char(0x80 | ((codePoint >> 12) & 0x3F));
+            *out++ = char(0x80 | ((codePoint >> 6) & 0x3F));
+            *out++ = char(0x80 | (codePoint & 0x3F));
+        } else if (c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF) {
+            *out++ = char(c - kEscapeBase); // the stand-in of a byte that was not UTF-8
         } else if (QChar::isSurrogate(c)) {
-            bytes += '?';
+            *out++ = '?';
         } else {
-            bytes += text.mid(i, 1).toUtf8();
+            *out++ = char(0xE0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
         }
     }
+    bytes.truncate(out - begin);
     return bytes;
 }
 

@@ -12,11 +12,16 @@
 #include "support/WindowFixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QFile>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <climits>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <optional>
 
 namespace {
@@ -139,6 +144,69 @@ QStringList errorTexts(const ScriptedDialogs& dialogs)
     return texts;
 }
 
+// Lowers the address-space limit of the process to what it uses now plus `headroom` while it
+// lives, as `ulimit -v` does for a whole program.
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(qint64 headroom)
+    {
+        ::getrlimit(RLIMIT_AS, &m_previous);
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        qint64 pages = 0;
+        if (statm.open(QIODevice::ReadOnly))
+            pages = statm.readAll().split(' ').value(0).toLongLong();
+        rlimit lowered = m_previous;
+        lowered.rlim_cur = rlim_t(pages * ::sysconf(_SC_PAGESIZE) + headroom);
+        m_set = pages > 0 && ::setrlimit(RLIMIT_AS, &lowered) == 0;
+    }
+    ~AddressSpaceLimit() { ::setrlimit(RLIMIT_AS, &m_previous); }
+    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_previous{};
+    bool m_set = false;
+};
+
+// The override cursor now: its shape, or -1 when there is none.
+int overrideShape()
+{
+    const QCursor* cursor = QApplication::overrideCursor();
+    return cursor ? int(cursor->shape()) : -1;
+}
+
+// Scripted dialogs that note the override cursor each dialog opens under.
+class CursorWatch final : public Dialogs {
+public:
+    PromptAnswer prompt(const QString& caption, const QString& label,
+                        const QString& preset) override
+    {
+        seen << overrideShape();
+        return script.prompt(caption, label, preset);
+    }
+    std::optional<QString> chooseFile(const FileDialogRequest& request) override
+    {
+        seen << overrideShape();
+        return script.chooseFile(request);
+    }
+    bool confirm(const QString& caption, const QString& text) override
+    {
+        seen << overrideShape();
+        return script.confirm(caption, text);
+    }
+    void beep() override { script.beep(); }
+    void showError(const QString& caption, const QString& text) override
+    {
+        seen << overrideShape();
+        script.showError(caption, text);
+    }
+
+    ScriptedDialogs script;
+    QList<int> seen;
+};
+
 } // namespace
 
 class TestGenerators : public QObject {
@@ -162,6 +230,9 @@ private slots:
     void rejectedNumberReportedAfterAllPrompts();
     void fullListStopsTheCommand_data();
     void fullListStopsTheCommand();
+    void largestCountFillsTheListUnderAMemoryLimit_data();
+    void largestCountFillsTheListUnderAMemoryLimit();
+    void busyCursorWhileACommandWorks();
 };
 
 // The prompts word for word, runs of blanks and misspellings included; the command tests below
@@ -597,6 +668,86 @@ void TestGenerators::fullListStopsTheCommand()
     QCOMPARE(fixture.added(), added);
     QCOMPARE(inserted.size(), 1);
     fixture.verifyOnlyPrimaryListChanged();
+}
+
+void TestGenerators::largestCountFillsTheListUnderAMemoryLimit_data()
+{
+    QTest::addColumn<QByteArray>("item");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QByteArray>("first");
+    QTest::newRow("words") << QByteArray("RandomizeWords1") << QStringList{"2147483647"}
+                           << QByteArray("aawf");
+    QTest::newRow("prefixed words")
+        << QByteArray("RandomizeWord1") << QStringList{"2147483647", "b"} << QByteArray("baaw");
+    QTest::newRow("ordinal numbers")
+        << QByteArray("N2") << QStringList{"2147483647"} << QByteArray("1.");
+}
+
+void TestGenerators::largestCountFillsTheListUnderAMemoryLimit()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    QSKIP("the sanitizers reserve more address space than the limit leaves");
+#endif
+    QFETCH(QByteArray, item);
+    QFETCH(QStringList, answers);
+    QFETCH(QByteArray, first);
+    GeneratorWindow fixture;
+    // Few entries, but room for a gigabyte of text: more than the limit below leaves.
+    constexpr quint32 kEntries = 200'000;
+    fixture.primary().items().setCapacity({kEntries, ByteList::kDefaultCapacity.bytes});
+    fixture.answer(answers);
+    {
+        const AddressSpaceLimit limit(256 << 20);
+        QVERIFY(limit.isSet());
+        fixture.window.trigger(item.constData());
+    }
+
+    QCOMPARE(errorTexts(fixture.window.dialogs), QStringList{"Unable to insert a line."});
+    const QByteArrayList added = fixture.added();
+    QCOMPARE(added.size(), kEntries - 2);
+    QCOMPARE(added.constFirst(), first);
+    fixture.verifyOnlyPrimaryListChanged();
+}
+
+void TestGenerators::busyCursorWhileACommandWorks()
+{
+    TestWorkspace workspace;
+    ZeroSeed zeroSeed;
+    CursorWatch dialogs;
+    TForm1 form(Edition::Full, dialogs, TextCodec::active());
+    QList<int> whileAdding;
+    connect(&form.ComboBox1->items(), &QAbstractItemModel::rowsInserted, this,
+            [&] { whileAdding << overrideShape(); });
+    const int none = -1;
+    const int busy = Qt::WaitCursor;
+
+    // Busy while the words are added, not while the count is asked for, and not afterwards.
+    dialogs.script.answerPrompt(QStringLiteral("2"));
+    form.dispatch(&TForm1::RandomizeWords1Click);
+    QCOMPARE(dialogs.seen, QList<int>{none});
+    QCOMPARE(whileAdding, QList<int>{busy});
+    QCOMPARE(overrideShape(), none);
+
+    // The error report of a failed command shows without it.
+    dialogs.seen.clear();
+    dialogs.script.answerPrompt(QStringLiteral("x"));
+    form.dispatch(&TForm1::RandomizeWords1Click);
+    QCOMPARE(dialogs.script.errors.size(), 1);
+    QCOMPARE(dialogs.seen, (QList<int>{none, none}));
+    QCOMPARE(overrideShape(), none);
+
+    // A command handled while a dialog is open (a timer tick) is busy in its turn; the dialog's
+    // command is busy again once the dialog closes.
+    dialogs.seen.clear();
+    whileAdding.clear();
+    dialogs.script.runBeforeNextDialog([&] { form.dispatch(&TForm1::Character1Click); });
+    dialogs.script.answerPrompt(QStringLiteral("0"));
+    form.dispatch(&TForm1::RandomizeWords1Click);
+    QCOMPARE(dialogs.seen, QList<int>{none});
+    QCOMPARE(whileAdding, (QList<int>{busy, busy}));
+    QCOMPARE(overrideShape(), none);
+    QVERIFY(dialogs.script.scriptDone());
+    QVERIFY(dialogs.script.unexpected.isEmpty());
 }
 
 QTEST_MAIN(TestGenerators)

@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <limits>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -67,6 +69,42 @@ WindowState stateOf(const WindowFixture& window)
             form.ComboBox1->itemIndex(), form.ComboBox2->itemIndex(), window.counter()};
 }
 
+// Sets the locale variables of the environment while it lives; an empty value unsets one.
+class LocaleEnvironment {
+public:
+    explicit LocaleEnvironment(const QStringList& values)
+    {
+        for (qsizetype i = 0; i < kVariables.size(); ++i) {
+            const char* name = kVariables[i];
+            m_previous.append(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name))
+                                                              : std::nullopt);
+            set(name, i < values.size() && !values[i].isEmpty()
+                          ? std::optional(values[i].toLatin1())
+                          : std::nullopt);
+        }
+    }
+    ~LocaleEnvironment()
+    {
+        for (qsizetype i = 0; i < kVariables.size(); ++i)
+            set(kVariables[i], m_previous[i]);
+    }
+    LocaleEnvironment(const LocaleEnvironment&) = delete;
+    LocaleEnvironment& operator=(const LocaleEnvironment&) = delete;
+
+    // In this order in the values given.
+    static inline const QList<const char*> kVariables{"LC_ALL", "LC_TIME", "LC_NUMERIC", "LANG"};
+
+private:
+    static void set(const char* name, const std::optional<QByteArray>& value)
+    {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+    QList<std::optional<QByteArray>> m_previous;
+};
+
 } // namespace
 
 class TestDateTime : public QObject {
@@ -82,6 +120,13 @@ private slots:
     void dayNumber();
     void localePatterns_data();
     void localePatterns();
+    void anyValueIsWritten_data();
+    void anyValueIsWritten();
+    void cLocaleCategories_data();
+    void cLocaleCategories();
+    void cLocaleGivesTheFallbackRows_data();
+    void cLocaleGivesTheFallbackRows();
+    void windowUnderTheCLocale();
 
     void commandReplacesOnlyItsFieldText_data();
     void commandReplacesOnlyItsFieldText();
@@ -213,6 +258,9 @@ void TestDateTime::dayNumber_data()
     QTest::newRow("day zero") << 0.0 << QChar(u'.') << "0";
     QTest::newRow("no exponent when small") << 0.00001 << QChar(u'.') << "0.00001";
     QTest::newRow("no exponent when large") << 1e17 << QChar(u'.') << "100000000000000000";
+    QTest::newRow("not a number") << qQNaN() << QChar(u'.') << "NAN";
+    QTest::newRow("infinity") << qInf() << QChar(u',') << "INF";
+    QTest::newRow("minus infinity") << -qInf() << QChar(u'.') << "-INF";
 }
 
 void TestDateTime::dayNumber()
@@ -266,6 +314,11 @@ void TestDateTime::localePatterns_data()
                            << "2024-12-14 13:05:09"
                            << "2024-12-14 00:30:00"
                            << "45640,6234513889";
+    // A day period ("B") is a designator: the 12-hour clock, the designator where it stands.
+    QTest::newRow("zh_TW") << "zh_TW"
+                           << "yyyy/m/d"
+                           << "AMPM h:mm:ss" << QString::fromUtf8("2024/12/14 下午 1:05:09")
+                           << QString::fromUtf8("2024/12/14 上午 12:30:00") << "45640.6234513889";
 }
 
 void TestDateTime::localePatterns()
@@ -284,6 +337,111 @@ void TestDateTime::localePatterns()
     QCOMPARE(readableDateTime(valueAt(at(2024, 12, 14, 0, 30, 0)), settings), morning);
     const double example = valueAt(at(2024, 12, 14, 14, 57, 46, 200)).toDays();
     QCOMPARE(dayNumberText(example, settings.decimalSeparator), dayNumber);
+}
+
+void TestDateTime::anyValueIsWritten_data()
+{
+    QTest::addColumn<qint64>("days");
+    QTest::addColumn<int>("msecs");
+    QTest::addColumn<QString>("date");
+
+    // Days beyond the calendar's range have no day, month or year and no names.
+    QTest::newRow("last day") << std::numeric_limits<qint64>::max() << 0 << "0 00   0 00   00 0000";
+    QTest::newRow("first day") << std::numeric_limits<qint64>::min() << 86399999
+                               << "0 00   0 00   00 0000";
+    QTest::newRow("milliseconds before the day") << qint64(0) << std::numeric_limits<int>::min()
+                                                 << "30 30 Sat Saturday 12 12 Dec December 99 1899";
+    QTest::newRow("milliseconds after the day") << qint64(45640) << std::numeric_limits<int>::max()
+                                                << "14 14 Sat Saturday 12 12 Dec December 24 2024";
+}
+
+void TestDateTime::anyValueIsWritten()
+{
+    QFETCH(qint64, days);
+    QFETCH(int, msecs);
+    QFETCH(QString, date);
+    const DateTimeValue value{days, msecs};
+    const FormatSettings settings;
+    QCOMPARE(formatDateTime(u"d dd ddd dddd m mm mmm mmmm yy yyyy", value, settings), date);
+    QVERIFY(!formatDateTime(u"h:nn:ss AMPM hh:mm", value, settings).isEmpty());
+    QVERIFY(
+        readableDateTime(value, settings).startsWith(formatDateTime(u"m/d/yy", value, settings)));
+    QVERIFY(!dayNumberText(value.toDays(), u'.').isEmpty());
+}
+
+void TestDateTime::cLocaleCategories_data()
+{
+    // LC_ALL, LC_TIME, LC_NUMERIC, LANG; an empty value is unset.
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<bool>("dateAndTime");
+    QTest::addColumn<bool>("decimalSeparator");
+
+    QTest::newRow("nothing set") << QStringList{} << true << true;
+    QTest::newRow("LANG=C") << QStringList{"", "", "", "C"} << true << true;
+    QTest::newRow("LANG=POSIX") << QStringList{"", "", "", "POSIX"} << true << true;
+    QTest::newRow("LANG=C.UTF-8") << QStringList{"", "", "", "C.UTF-8"} << true << true;
+    QTest::newRow("LANG=C.utf8") << QStringList{"", "", "", "C.utf8"} << true << true;
+    QTest::newRow("LANG=de_DE") << QStringList{"", "", "", "de_DE.UTF-8"} << false << false;
+    QTest::newRow("C time only") << QStringList{"", "C", "", "de_DE.UTF-8"} << true << false;
+    QTest::newRow("C numbers only")
+        << QStringList{"", "de_DE.UTF-8", "POSIX", "de_DE.UTF-8"} << false << true;
+    QTest::newRow("German categories in a C language")
+        << QStringList{"", "de_DE.UTF-8", "de_DE.UTF-8", "C.UTF-8"} << false << false;
+    QTest::newRow("LC_ALL first") << QStringList{"C", "de_DE.UTF-8", "de_DE.UTF-8", "de_DE.UTF-8"}
+                                  << true << true;
+    QTest::newRow("LC_ALL German") << QStringList{"de_DE.UTF-8", "C", "C", "C"} << false << false;
+}
+
+void TestDateTime::cLocaleCategories()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(bool, dateAndTime);
+    QFETCH(bool, decimalSeparator);
+    const LocaleEnvironment set(environment);
+    const FormatSettings::Fallbacks fallbacks = FormatSettings::Fallbacks::fromEnvironment();
+    QCOMPARE(fallbacks.dateAndTime, dateAndTime);
+    QCOMPARE(fallbacks.decimalSeparator, decimalSeparator);
+}
+
+void TestDateTime::cLocaleGivesTheFallbackRows_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("cTime");
+    QTest::addColumn<bool>("cNumbers");
+    QTest::addColumn<QString>("readable");
+    QTest::addColumn<QString>("dayNumber");
+
+    // 15 December 2026 at 04:56:07.250.
+    QTest::newRow("C") << "C" << true << true << "12/15/26 4:56:07 am"
+                       << "46371.2056394676";
+    QTest::newRow("C time, German numbers") << "de_DE" << true << false << "12/15/26 4:56:07 am"
+                                            << "46371,2056394676";
+    QTest::newRow("German time, C numbers") << "de_DE" << false << true << "15.12.26 04:56:07"
+                                            << "46371.2056394676";
+}
+
+void TestDateTime::cLocaleGivesTheFallbackRows()
+{
+    QFETCH(QString, locale);
+    QFETCH(bool, cTime);
+    QFETCH(bool, cNumbers);
+    QFETCH(QString, readable);
+    QFETCH(QString, dayNumber);
+    const FormatSettings settings = FormatSettings::fromLocale(QLocale(locale), {cTime, cNumbers});
+    const DateTimeValue value = valueAt(at(2026, 12, 15, 4, 56, 7, 250));
+    QCOMPARE(readableDateTime(value, settings), readable);
+    QCOMPARE(dayNumberText(value.toDays(), settings.decimalSeparator), dayNumber);
+}
+
+void TestDateTime::windowUnderTheCLocale()
+{
+    const LocaleEnvironment c({"C"});
+    TestWorkspace workspace;
+    WindowFixture window;
+    window.showAndActivate();
+    FixedClock clock(at(2026, 12, 15, 4, 56, 7));
+    window.trigger("DateTime1");
+    QCOMPARE(window.form().ComboBox1->text(), QByteArray("12/15/26 4:56:07 am"));
 }
 
 // Both fields hold lists with entry 1 chosen, so that a command that touched more than its
@@ -363,7 +521,7 @@ void TestDateTime::localeChangeTakesTheSettingsAgain()
     FixedClock clock(moment);
     window.trigger("DateTime1");
     window.trigger("imeCodeFormate1");
-    const FormatSettings system = FormatSettings::fromLocale(QLocale::system());
+    const FormatSettings system = FormatSettings::fromSystem();
     QCOMPARE(form.ComboBox1->text(), readableDateTime(valueAt(moment), system).toUtf8());
     QCOMPARE(form.ComboBox2->text(),
              dayNumberText(valueAt(moment).toDays(), system.decimalSeparator).toUtf8());

@@ -166,7 +166,11 @@ private slots:
     void chooseDirectoryFailures();
     void chooseDirectoryTakesHostPaths();
     void driveRelativePathGoesOnFromTheWorkingDirectory();
-    void collatorEqualFoldersListedOnce();
+    void collatorEqualNamesStayApart_data();
+    void collatorEqualNamesStayApart();
+    void lineBreaksInNamesShowAsQuestionMarks();
+    void lettersOfTheStartFolderCount_data();
+    void lettersOfTheStartFolderCount();
     void ownDirectoryAsTypedChangesNothing();
     void listFileThatCannotBeCreated();
 
@@ -370,16 +374,12 @@ void TestListings::sortingIgnoresCaseByCollation()
 {
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     QByteArrayList names{"b", "A", "\xc3\xa9t\xc3\xa9", "f", "a", "e", "\xff", "\xfe"};
-    QByteArrayList kept = names;
-    sortIgnoringCase(kept, english, CollatedDuplicates::Keep);
-    // "été" sorts with the e's, not after every ASCII name as its bytes would.
-    QCOMPARE(kept.mid(0, 6), (QByteArrayList{"A", "a", "b", "e", "\xc3\xa9t\xc3\xa9", "f"}));
-    QCOMPARE(kept.size(), names.size());
-
-    sortIgnoringCase(names, english, CollatedDuplicates::KeepFirst);
-    QCOMPARE(names.mid(0, 5), (QByteArrayList{"A", "b", "e", "\xc3\xa9t\xc3\xa9", "f"}));
+    sortIgnoringCase(names, english);
+    // "été" sorts with the e's, not after every ASCII name as its bytes would; "A" and "a" are
+    // equal to the collation and go by their bytes.
+    QCOMPARE(names.mid(0, 6), (QByteArrayList{"A", "a", "b", "e", "\xc3\xa9t\xc3\xa9", "f"}));
     // Two names that are not text are still two names.
-    QCOMPARE(names.size(), 7);
+    QCOMPARE(names.size(), 8);
 }
 
 void TestListings::rootDirectoryListListsDriveC()
@@ -553,19 +553,100 @@ void TestListings::driveRelativePathGoesOnFromTheWorkingDirectory()
     QCOMPARE(currentDirectory(), c.at("windows"));
 }
 
-void TestListings::collatorEqualFoldersListedOnce()
+void TestListings::collatorEqualNamesStayApart_data()
 {
+    QTest::addColumn<bool>("folders");
+    QTest::newRow("folders") << true;
+    QTest::newRow("files") << false;
+}
+
+void TestListings::collatorEqualNamesStayApart()
+{
+    QFETCH(bool, folders);
     DriveC c;
-    for (const char* folder : {"box/Same", "box/same", "box/SAME", "box/other"})
-        QDir(c.home).mkpath(QString::fromLatin1(folder));
+    // Pairs the collation calls equal: letter case, composed and decomposed accents, a soft
+    // hyphen, a control character. Each is a file or folder of its own here.
+    const QByteArrayList sorted{"a\x01z",       "az",          "Docs",           "docs",
+                                "cafe\xcc\x81", "caf\xc3\xa9", "pre\xc2\xadset", "preset"};
+    QDir(c.home).mkpath(QStringLiteral("box"));
+    for (const QByteArray& name : sorted) {
+        const QString path = c.at("box/") + QFile::decodeName(name);
+        if (folders)
+            QVERIFY(QDir().mkdir(path));
+        else
+            makeFile(path);
+    }
     Window window;
     window.dialogs.answerPrompt(QStringLiteral("c:\\box"));
-    window.trigger("ChooseaDirectory1");
+    window.trigger(folders ? "ChooseaDirectory1" : "Any1");
+    QCOMPARE(window.errorTexts(), QStringList());
     const QByteArrayList entries = window.primaryEntries();
-    const QByteArrayList subfolders = entries.mid(headEntries(c.at("box")).size());
-    QCOMPARE(subfolders.size(), 2);
-    QCOMPARE(subfolders[0], "other");
-    QVERIFY(subfolders[1].compare("same", Qt::CaseInsensitive) == 0);
+    const qsizetype heads = folders ? headEntries(c.at("box")).size() : 0;
+    // Ordered by the collation; equal names by their bytes. No name is left out.
+    const QByteArrayList expected{"a\x01z", "az",   "cafe\xcc\x81", "caf\xc3\xa9",
+                                  "Docs",   "docs", "preset",       "pre\xc2\xadset"};
+    QCOMPARE(entries.mid(heads), expected);
+}
+
+void TestListings::lineBreaksInNamesShowAsQuestionMarks()
+{
+    DriveC c;
+    // A folder whose own name holds a line feed, holding a folder and a file with a carriage
+    // return, a line feed and both.
+    const QString folder = c.at("new\nline");
+    for (const char* name : {"in\rside", "both\r\nends"})
+        QVERIFY(QDir(c.home).mkpath(folder + u'/' + QString::fromLatin1(name)));
+    makeFile(folder + QStringLiteral("/file\nname.txt"));
+    makeFile(folder + QStringLiteral("/plain.txt"));
+    Window window;
+
+    window.dialogs.answerPrompt(folder);
+    window.trigger("ChooseaDirectory1");
+    QCOMPARE(window.errorTexts(), QStringList());
+    const QByteArrayList listed =
+        headEntries(c.home) + QByteArrayList{"new?line", "both??ends", "in?side"};
+    QCOMPARE(window.primaryEntries(), listed);
+    QCOMPARE(readBytes(folder + QStringLiteral("/dir.log")), listFileBytes(listed));
+
+    window.dialogs.answerPrompt(folder + QStringLiteral("/*.txt"));
+    window.trigger("Any1");
+    QCOMPARE(window.errorTexts(), QStringList());
+    QCOMPARE(window.primaryEntries(), (QByteArrayList{"file?name.txt", "plain.txt"}));
+}
+
+void TestListings::lettersOfTheStartFolderCount_data()
+{
+    QTest::addColumn<bool>("otherFolderExists");
+    QTest::addColumn<QStringList>("errors");
+    QTest::newRow("another folder") << true << QStringList();
+    QTest::newRow("missing folder") << false << QStringList{"File not found."};
+}
+
+void TestListings::lettersOfTheStartFolderCount()
+{
+    QFETCH(bool, otherFolderExists);
+    QFETCH(QStringList, errors);
+    DriveC c;
+    QDir(c.work).mkpath(QStringLiteral("lower"));
+    // The start folder "work" in capitals is another folder, or none.
+    const QString upper = QFileInfo(c.work).path() + QStringLiteral("/WORK");
+    if (otherFolderExists)
+        QDir(upper).mkpath(QStringLiteral("UPPER"));
+    Window window;
+    window.fillFields();
+
+    window.dialogs.answerPrompt(upper);
+    window.trigger("ChooseaDirectory1");
+
+    QCOMPARE(window.errorTexts(), errors);
+    if (otherFolderExists) {
+        QCOMPARE(window.primaryEntries(), headEntries(upper) + QByteArrayList{"UPPER"});
+        QCOMPARE(currentDirectory(), canonical(upper));
+    } else {
+        QCOMPARE(window.primaryEntries(), QByteArrayList());
+        QCOMPARE(currentDirectory(), c.work);
+        QVERIFY(!QFileInfo::exists(c.work + QStringLiteral("/dir.log")));
+    }
 }
 
 void TestListings::ownDirectoryAsTypedChangesNothing()

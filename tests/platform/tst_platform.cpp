@@ -1,20 +1,28 @@
 #include "app/ErrorReport.h"
 #include "platform/ByteList.h"
+#include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
 #include "platform/ShownText.h"
 #include "platform/SystemError.h"
 #include "platform/TMemo.h"
 #include "platform/TextCodec.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QRandomGenerator>
 #include <QTest>
+#include <QTimer>
 
 #include <cerrno>
 
 class TestPlatform : public QObject {
     Q_OBJECT
 private slots:
-    void codecRoundTripsEveryByte_data();
-    void codecRoundTripsEveryByte();
+    void utf8ShowsAndKeepsEveryByte_data();
+    void utf8ShowsAndKeepsEveryByte();
+    void codecRoundTripsRandomBytes_data();
+    void codecRoundTripsRandomBytes();
     void codecShowsText_data();
     void codecShowsText();
     void unwritableCharacterBecomesQuestionMark();
@@ -30,32 +38,111 @@ private slots:
     void fullStopRule_data();
     void fullStopRule();
     void systemErrorTextIsTrimmed();
+    void messageBoxesShowPlainText_data();
+    void messageBoxesShowPlainText();
 };
 
-void TestPlatform::codecRoundTripsEveryByte_data()
+namespace {
+
+// The text a string of UTF-16 units makes, built unit by unit: QString's own UTF-8 and UCS-4
+// constructors would drop a U+FEFF.
+QString units(std::initializer_list<char16_t> list)
+{
+    QString text;
+    for (const char16_t unit : list)
+        text += QChar(unit);
+    return text;
+}
+
+} // namespace
+
+void TestPlatform::utf8ShowsAndKeepsEveryByte_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    // A byte that is not part of valid UTF-8 shows as U+DC00 plus the byte.
+    QTest::newRow("two-byte") << QByteArray("\xC3\xA9") << units({0xE9});
+    QTest::newRow("three-byte") << QByteArray("\xE2\x82\xAC") << units({0x20AC});
+    QTest::newRow("four-byte") << QByteArray("\xF0\x9F\x98\x80!") << units({0xD83D, 0xDE00, '!'});
+    QTest::newRow("four-byte, low half in the stand-in range")
+        << QByteArray("\xF0\x9F\x92\x80") << units({0xD83D, 0xDC80});
+    QTest::newRow("largest code point")
+        << QByteArray("\xF4\x8F\xBF\xBF") << units({0xDBFF, 0xDFFF});
+    QTest::newRow("past the largest code point")
+        << QByteArray("\xF4\x90\x80\x80") << units({0xDCF4, 0xDC90, 0xDC80, 0xDC80});
+    QTest::newRow("byte-order mark at the start")
+        << QByteArray("\xEF\xBB\xBFword") << units({0xFEFF, 'w', 'o', 'r', 'd'});
+    QTest::newRow("byte-order mark in the middle")
+        << QByteArray("a\xEF\xBB\xBF\xC3\xA9") << units({'a', 0xFEFF, 0xE9});
+    QTest::newRow("byte-order mark at the end")
+        << QByteArray("\xC3\xA9\xEF\xBB\xBF") << units({0xE9, 0xFEFF});
+    QTest::newRow("byte-order mark alone") << QByteArray("\xEF\xBB\xBF") << units({0xFEFF});
+    QTest::newRow("two byte-order marks")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF") << units({0xFEFF, 0xFEFF});
+    QTest::newRow("replacement character") << QByteArray("\xEF\xBF\xBDx") << units({0xFFFD, 'x'});
+    QTest::newRow("encoded high surrogate")
+        << QByteArray("\xED\xA0\xBD") << units({0xDCED, 0xDCA0, 0xDCBD});
+    QTest::newRow("encoded low surrogate, as a stand-in would be")
+        << QByteArray("\xED\xB2\x80") << units({0xDCED, 0xDCB2, 0xDC80});
+    QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << units({0xDCC0, 0xDCAF});
+    QTest::newRow("overlong three-byte")
+        << QByteArray("\xE0\x80\xAF") << units({0xDCE0, 0xDC80, 0xDCAF});
+    QTest::newRow("overlong four-byte")
+        << QByteArray("\xF0\x82\x82\xAC") << units({0xDCF0, 0xDC82, 0xDC82, 0xDCAC});
+    QTest::newRow("truncated two-byte at the end")
+        << QByteArray("\xC3\xA9\xC3") << units({0xE9, 0xDCC3});
+    QTest::newRow("truncated three-byte before text")
+        << QByteArray("a\xE2\x82z") << units({'a', 0xDCE2, 0xDC82, 'z'});
+    QTest::newRow("truncated four-byte before a valid one")
+        << QByteArray("\xF0\x9F\x98\xC3\xA9") << units({0xDCF0, 0xDC9F, 0xDC98, 0xE9});
+    QTest::newRow("truncated byte-order mark") << QByteArray("\xEF\xBB") << units({0xDCEF, 0xDCBB});
+    QTest::newRow("lone continuation") << QByteArray("\x80") << units({0xDC80});
+    QTest::newRow("bytes never in UTF-8") << QByteArray("\xFF\xFE") << units({0xDCFF, 0xDCFE});
+    QTest::newRow("NUL and controls") << QByteArray("\0\x01\x7F", 3) << units({0, 1, 0x7F});
+}
+
+void TestPlatform::utf8ShowsAndKeepsEveryByte()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    const TextCodec codec(TextCodec::Kind::Utf8);
+    QCOMPARE(codec.decode(bytes), shown);
+    QCOMPARE(codec.encode(codec.decode(bytes)), bytes);
+}
+
+void TestPlatform::codecRoundTripsRandomBytes_data()
 {
     QTest::addColumn<int>("kind");
     QTest::newRow("utf-8") << int(TextCodec::Kind::Utf8);
     QTest::newRow("windows-1250") << int(TextCodec::Kind::Windows1250);
 }
 
-void TestPlatform::codecRoundTripsEveryByte()
+void TestPlatform::codecRoundTripsRandomBytes()
 {
     QFETCH(int, kind);
     const TextCodec codec(static_cast<TextCodec::Kind>(kind));
-    QByteArray all;
-    for (int b = 1; b < 256; ++b)
-        all += char(b);
-    QCOMPARE(codec.encode(codec.decode(all)), all);
-    // Every single byte, and invalid or truncated UTF-8 sequences among valid ones.
     for (int b = 0; b < 256; ++b) {
         const QByteArray one(1, char(b));
         QCOMPARE(codec.encode(codec.decode(one)), one);
     }
-    for (const QByteArray& bytes :
-         {QByteArray("\xC3\xA9\xC3"), QByteArray("a\xE2\x82"), QByteArray("\xED\xB2\x80"),
-          QByteArray("\xF0\x9F\x98\x80!"), QByteArray("\xC0\xAF"), QByteArray("\xFF\xFE")})
-        QCOMPARE(codec.encode(codec.decode(bytes)), bytes);
+    // Bytes drawn mostly from the ones that make UTF-8 interesting: lead bytes, continuation
+    // bytes, the pieces of a byte-order mark and of encoded surrogates, with some ASCII.
+    static constexpr unsigned char kPieces[] = {
+        0x00, 'a',  '\r', 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBB, 0xBD, 0xBF, 0xC0, 0xC1,
+        0xC2, 0xC3, 0xDF, 0xE0, 0xE2, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xF8, 0xFE, 0xFF};
+    QRandomGenerator random(20240511);
+    for (int round = 0; round < 50000; ++round) {
+        QByteArray bytes(random.bounded(1, 16), Qt::Uninitialized);
+        for (char& byte : bytes) {
+            byte = random.bounded(4) == 0 ? char(random.bounded(256))
+                                          : char(kPieces[random.bounded(int(sizeof kPieces))]);
+        }
+        const QByteArray back = codec.encode(codec.decode(bytes));
+        if (back != bytes)
+            QFAIL(qPrintable(QStringLiteral("%1 came back as %2")
+                                 .arg(QString::fromLatin1(bytes.toHex(' ')),
+                                      QString::fromLatin1(back.toHex(' ')))));
+    }
 }
 
 void TestPlatform::codecShowsText_data()
@@ -106,6 +193,10 @@ void TestPlatform::prefixIgnoringCase_data()
         << utf8 << QByteArray("\xC3\x81rv\xC3\xADz") << QByteArray("\xC3\xA1R") << true;
     QTest::newRow("1250 accents") << cp1250 << QByteArray("\xC1rv") << QByteArray("\xE1R") << true;
     QTest::newRow("1250 differs") << cp1250 << QByteArray("\xC1rv") << QByteArray("ar") << false;
+    QTest::newRow("byte-order mark in both")
+        << utf8 << QByteArray("\xEF\xBB\xBFWord") << QByteArray("\xEF\xBB\xBFw") << true;
+    QTest::newRow("byte-order mark is a character")
+        << utf8 << QByteArray("\xEF\xBB\xBFword") << QByteArray("w") << false;
 }
 
 void TestPlatform::prefixIgnoringCase()
@@ -239,5 +330,40 @@ void TestPlatform::systemErrorTextIsTrimmed()
     QVERIFY(!text.endsWith(u'.') && !text.endsWith(u' '));
 }
 
-QTEST_GUILESS_MAIN(TestPlatform)
+void TestPlatform::messageBoxesShowPlainText_data()
+{
+    QTest::addColumn<bool>("question");
+    QTest::newRow("error report") << false;
+    QTest::newRow("question") << true;
+}
+
+void TestPlatform::messageBoxesShowPlainText()
+{
+    QFETCH(bool, question);
+    QtDialogs dialogs(nullptr);
+    const QString text = QStringLiteral("<b>12</b><br>x");
+    QString shown;
+    std::optional<Qt::TextFormat> format;
+    // Read the box while it is open, then close it as Esc would.
+    QTimer::singleShot(0, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (!box || !box->isVisible())
+                continue;
+            if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+                shown = label->text();
+                format = label->textFormat();
+            }
+            box->reject();
+        }
+    });
+    if (question)
+        QVERIFY(!dialogs.confirm(QStringLiteral("Question"), text));
+    else
+        dialogs.showError(QStringLiteral("Lexmorix"), text);
+    QCOMPARE(format, std::optional(Qt::PlainText));
+    QCOMPARE(shown, text);
+}
+
+QTEST_MAIN(TestPlatform)
 #include "tst_platform.moc"
