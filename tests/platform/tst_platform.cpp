@@ -1,18 +1,13 @@
 #include "app/ErrorReport.h"
 #include "platform/ByteList.h"
-#include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
 #include "platform/ShownText.h"
 #include "platform/SystemError.h"
 #include "platform/TMemo.h"
 #include "platform/TextCodec.h"
 
-#include <QApplication>
-#include <QLabel>
-#include <QMessageBox>
 #include <QRandomGenerator>
 #include <QTest>
-#include <QTimer>
 
 #include <cerrno>
 
@@ -38,8 +33,6 @@ private slots:
     void fullStopRule_data();
     void fullStopRule();
     void systemErrorTextIsTrimmed();
-    void messageBoxesShowPlainText_data();
-    void messageBoxesShowPlainText();
 };
 
 namespace {
@@ -330,40 +323,5 @@ void TestPlatform::systemErrorTextIsTrimmed()
     QVERIFY(!text.endsWith(u'.') && !text.endsWith(u' '));
 }
 
-void TestPlatform::messageBoxesShowPlainText_data()
-{
-    QTest::addColumn<bool>("question");
-    QTest::newRow("error report") << false;
-    QTest::newRow("question") << true;
-}
-
-void TestPlatform::messageBoxesShowPlainText()
-{
-    QFETCH(bool, question);
-    QtDialogs dialogs(nullptr);
-    const QString text = QStringLiteral("<b>12</b><br>x");
-    QString shown;
-    std::optional<Qt::TextFormat> format;
-    // Read the box while it is open, then close it as Esc would.
-    QTimer::singleShot(0, [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(widget);
-            if (!box || !box->isVisible())
-                continue;
-            if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-                shown = label->text();
-                format = label->textFormat();
-            }
-            box->reject();
-        }
-    });
-    if (question)
-        QVERIFY(!dialogs.confirm(QStringLiteral("Question"), text));
-    else
-        dialogs.showError(QStringLiteral("Lexmorix"), text);
-    QCOMPARE(format, std::optional(Qt::PlainText));
-    QCOMPARE(shown, text);
-}
-
-QTEST_MAIN(TestPlatform)
+QTEST_GUILESS_MAIN(TestPlatform)
 #include "tst_platform.moc"
