@@ -78,6 +78,8 @@ TForm1::TForm1(Edition edition, Dialogs& dialogs, const TextCodec& codec, QWidge
     setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
     createControls();
     createMenu();
+    if (m_edition == Edition::Full)
+        createTimer1();
     adjustAutoSize();
     ComboBox1->setFocus(Qt::OtherFocusReason);
 }

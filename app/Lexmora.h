@@ -18,6 +18,7 @@ class QPushButton;
 class QTextEdit;
 class TComboBox;
 class TStatusBar;
+class TTimer;
 class TextCodec;
 
 // The main window. It owns every control and every command handler; a handler is glue that
@@ -60,6 +61,7 @@ public:
     TDirectoryListBox DirectoryListBox1; // the listers, never shown
     TFileListBox FileListBox1;
     TFileDialog OpenDialog1, SaveDialog1, OpenDialog3, SaveDialog3; // list import and export
+    TTimer* Timer1 = nullptr; // automatic registration, full edition only
 
     // Window and fields (app/FieldHandlers.cpp)
     void FormActivate();
@@ -130,6 +132,15 @@ public:
     void DateTime1Click();
     void imeCodeFormate1Click();
 
+    // Registry data handler (registry/RegistryCommands.cpp)
+    void WriteDatasFromRegistryDatabase1Click();
+    void ReadDatasFromRegistryDatabase1Click();
+
+    // Automatic registration (registry/AutoRegistrationCommands.cpp)
+    void On2Click();
+    void Off2Click();
+    void Timer1Timer();
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -150,11 +161,14 @@ private:
     void createMenu(); // app/MainMenu.cpp
     void adjustAutoSize();
     void setCounter(int index);
+    void createTimer1(); // registry/AutoRegistrationCommands.cpp
+    void deliverTick();
 
     const Edition m_edition;
     std::unique_ptr<Dialogs> m_dialogs;
     const TextCodec& m_codec;
     QWidget* m_client = nullptr;
     bool m_activated = false;
+    bool m_tickReportOpen = false; // a tick's error report is open: further ticks are dropped
     std::unique_ptr<FormatSettings> m_formatSettings;
 };

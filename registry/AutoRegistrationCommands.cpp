@@ -1,0 +1,63 @@
+// Automatic registration: On and Off set the timer; each tick appends the primary text to both
+// lists and writes them to "autoreg.log" and "autoreg_2.log".
+#include "app/Lexmora.h"
+
+#include "lists/ListFile.h"
+#include "platform/Dialogs.h"
+#include "platform/IntegerConversion.h"
+#include "platform/ListModel.h"
+#include "platform/TComboBox.h"
+#include "platform/TTimer.h"
+#include "registry/RegistryTexts.h"
+
+#include <QScopedValueRollback>
+
+void TForm1::createTimer1()
+{
+    Timer1 = new TTimer(this);
+    Timer1->setInterval(registryTexts::timerInitialInterval);
+    Timer1->setOnTimer([this] { deliverTick(); });
+}
+
+void TForm1::deliverTick()
+{
+    // While the error report of a failed tick is open, the ticks that fall due are dropped
+    // rather than piling one report on another; every other dialog lets them through.
+    if (m_tickReportOpen)
+        return;
+    const QScopedValueRollback reportOpen(m_tickReportOpen, true);
+    dispatch(&TForm1::Timer1Timer);
+}
+
+void TForm1::On2Click()
+{
+    if (!Timer1)
+        return;
+    const Dialogs::PromptAnswer answer =
+        dialogs().prompt(QString::fromLatin1(registryTexts::intervalCaption),
+                         QString::fromLatin1(registryTexts::intervalLabel),
+                         QString::fromLatin1(registryTexts::intervalPreset));
+    if (!answer.accepted)
+        return;
+    // A negative answer n is the unsigned count 4294967296 + n.
+    Timer1->setInterval(std::uint32_t(strToInt(answer.text)));
+    Timer1->setEnabled(true);
+}
+
+void TForm1::Off2Click()
+{
+    if (Timer1)
+        Timer1->setEnabled(false);
+}
+
+void TForm1::Timer1Timer()
+{
+    // A failed save ends the tick there: the primary list keeps its new entry and the lists
+    // drift apart by one.
+    ComboBox1->items().append(ComboBox1->text());
+    listFile::writeList(ComboBox1->items().entries(),
+                        QString::fromLatin1(registryTexts::primaryLog));
+    ComboBox2->items().append(ComboBox1->text());
+    listFile::writeList(ComboBox2->items().entries(),
+                        QString::fromLatin1(registryTexts::secondaryLog));
+}

@@ -1,0 +1,7 @@
+#include "registry/RememberedPair.h"
+
+RememberedPair& RememberedPair::process()
+{
+    static RememberedPair pair;
+    return pair;
+}

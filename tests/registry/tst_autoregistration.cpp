@@ -1,0 +1,342 @@
+#include "app/Lexmora.h"
+#include "lists/ListFile.h"
+#include "platform/ListModel.h"
+#include "platform/TComboBox.h"
+#include "platform/TTimer.h"
+#include "platform/TextCodec.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestWorkspace.h"
+#include "support/WindowFixture.h"
+
+#include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <climits>
+#include <functional>
+#include <optional>
+
+namespace {
+
+const TextCodec& utf8()
+{
+    static const TextCodec codec(TextCodec::Kind::Utf8);
+    return codec;
+}
+
+// Scripted dialogs whose error report can run the event loop while it is "open", as the real
+// message box does.
+class LoopingDialogs final : public Dialogs {
+public:
+    PromptAnswer prompt(const QString& caption, const QString& label,
+                        const QString& preset) override
+    {
+        return script.prompt(caption, label, preset);
+    }
+    std::optional<QString> chooseFile(const FileDialogRequest& request) override
+    {
+        return script.chooseFile(request);
+    }
+    bool confirm(const QString& caption, const QString& text) override
+    {
+        return script.confirm(caption, text);
+    }
+    void beep() override {}
+    void showError(const QString& caption, const QString& text) override
+    {
+        script.showError(caption, text);
+        ++open;
+        deepest = qMax(deepest, open);
+        if (whileOpen)
+            whileOpen(text);
+        --open;
+    }
+
+    ScriptedDialogs script;
+    std::function<void(const QString&)> whileOpen;
+    int open = 0;
+    int deepest = 0;
+};
+
+QByteArray fileOf(const TComboBox& field)
+{
+    return listFile::writtenForm(field.items().entries());
+}
+
+} // namespace
+
+class TestAutoRegistration : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { m_workspace.emplace(); }
+    void cleanup() { m_workspace.reset(); }
+
+    // The timer itself.
+    void zeroIntervalNeverTicks()
+    {
+        TTimer timer;
+        int ticks = 0;
+        timer.setEnabled(true);
+        QVERIFY(!timer.isCounting()); // no handler yet
+        timer.setOnTimer([&] { ++ticks; });
+        timer.setInterval(0);
+        QVERIFY(timer.enabled());
+        QVERIFY(!timer.isCounting());
+        timer.setInterval(10);
+        QVERIFY(timer.isCounting());
+        QTRY_VERIFY(ticks >= 2);
+    }
+
+    void onlyANewValueRestartsTheCountdown()
+    {
+        TTimer timer;
+        timer.setOnTimer([] {});
+        timer.setInterval(10000);
+        timer.setEnabled(true);
+        QTRY_VERIFY(timer.remainingTime() < 9950);
+        const qint64 running = timer.remainingTime();
+        timer.setInterval(10000);
+        timer.setEnabled(true);
+        QVERIFY(timer.remainingTime() <= running);
+        timer.setInterval(20000);
+        QVERIFY(timer.remainingTime() > 19900);
+        QTRY_VERIFY(timer.remainingTime() < 19950);
+        // Off and on again with the same interval starts a full countdown.
+        timer.setEnabled(false);
+        QVERIFY(!timer.isCounting());
+        QCOMPARE(timer.interval(), 20000u);
+        timer.setEnabled(true);
+        QVERIFY(timer.remainingTime() > 19950);
+    }
+
+    // Countdowns longer than the host timer takes are chained; a tick still comes one full
+    // interval after the last.
+    void longIntervalsAreChained()
+    {
+        TTimer timer(nullptr, 7);
+        QElapsedTimer clock;
+        QList<qint64> ticks;
+        timer.setOnTimer([&] { ticks << clock.nsecsElapsed(); });
+        timer.setInterval(40);
+        clock.start();
+        timer.setEnabled(true);
+        QTRY_VERIFY(ticks.size() >= 3);
+        timer.setEnabled(false);
+        QVERIFY2(ticks[0] >= 39'000'000, qPrintable(QString::number(ticks[0])));
+        QVERIFY(ticks[1] - ticks[0] >= 39'000'000);
+        QVERIFY(ticks[2] - ticks[1] >= 39'000'000);
+
+        TTimer longest;
+        longest.setOnTimer([] {});
+        longest.setInterval(4294967295u);
+        longest.setEnabled(true);
+        QVERIFY(longest.isCounting());
+        QVERIFY(longest.remainingTime() > qint64(INT_MAX));
+    }
+
+    // On and Off.
+    void onAsksForTheInterval_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<uint>("interval");
+        QTest::addColumn<QString>("report");
+
+        QTest::newRow("preset") << true << "1000" << true << 1000u << QString();
+        QTest::newRow("cancelled") << false << "" << false << 15000u << QString();
+        QTest::newRow("minus one") << true << "-1" << true << 4294967295u << QString();
+        QTest::newRow("lowest") << true << "-2147483648" << true << 2147483648u << QString();
+        QTest::newRow("hexadecimal") << true << "$10" << true << 16u << QString();
+        QTest::newRow("zero") << true << "0" << true << 0u << QString();
+        QTest::newRow("no number")
+            << true << "abc" << false << 15000u << "'abc' is not a valid integer value.";
+    }
+    void onAsksForTheInterval()
+    {
+        QFETCH(bool, accept);
+        QFETCH(QString, answer);
+        QFETCH(bool, enabled);
+        QFETCH(uint, interval);
+        QFETCH(QString, report);
+        WindowFixture window;
+        window.showAndActivate();
+        TTimer& timer = *window.form().Timer1;
+        QVERIFY(!timer.enabled());
+        QCOMPARE(timer.interval(), 15000u);
+        accept ? window.dialogs.answerPrompt(answer) : window.dialogs.cancelPrompt();
+        window.trigger("On2");
+        QCOMPARE(window.dialogs.prompts.size(), 1);
+        QCOMPARE(window.dialogs.prompts[0].caption, QStringLiteral("Time Interval..."));
+        QCOMPARE(window.dialogs.prompts[0].label,
+                 QStringLiteral("How Much Is Let Time Interval ?"));
+        QCOMPARE(window.dialogs.prompts[0].preset, QStringLiteral("1000"));
+        QCOMPARE(timer.enabled(), enabled);
+        QCOMPARE(timer.interval(), interval);
+        QCOMPARE(timer.isCounting(), enabled && interval != 0);
+        QCOMPARE(window.dialogs.errors.size(), report.isEmpty() ? 0 : 1);
+        if (!report.isEmpty())
+            QCOMPARE(window.dialogs.errors[0].text, report);
+
+        // A rejected answer leaves a running timer running; Off keeps the interval.
+        window.dialogs.answerPrompt("60000");
+        window.trigger("On2");
+        window.dialogs.answerPrompt("1x");
+        window.trigger("On2");
+        QVERIFY(timer.enabled() && timer.isCounting());
+        QCOMPARE(timer.interval(), 60000u);
+        window.trigger("Off2");
+        QVERIFY(!timer.enabled() && !timer.isCounting());
+        QCOMPARE(timer.interval(), 60000u);
+    }
+
+    void basicEditionHasNoTimer()
+    {
+        WindowFixture window(Edition::Basic);
+        QCOMPARE(window.form().Timer1, nullptr);
+        QCOMPARE(window.action("On2"), nullptr);
+        QCOMPARE(window.action("Off2"), nullptr);
+    }
+
+    // The tick appends the primary text to both lists and writes both to their own files.
+    void ticksAppendAndSave_data()
+    {
+        QTest::addColumn<QByteArray>("phrase");
+        QTest::addColumn<QByteArray>("text"); // the primary text after loading
+        QTest::newRow("loaded lists") << QByteArray("a\r\nb\r\n") << QByteArray("a");
+        QTest::newRow("empty primary list") << QByteArray() << QByteArray();
+    }
+    void ticksAppendAndSave()
+    {
+        QFETCH(QByteArray, phrase);
+        QFETCH(QByteArray, text);
+        m_workspace->writeFile("Phrase.log", phrase);
+        m_workspace->writeFile("Mean.log", "m\r\n");
+        WindowFixture window;
+        window.showAndActivate();
+        TComboBox& primary = *window.form().ComboBox1;
+        TComboBox& secondary = *window.form().ComboBox2;
+        const QByteArrayList primaryBefore = WindowFixture::entries(primary);
+        const QString counter = window.counter();
+
+        window.dialogs.answerPrompt("15");
+        window.trigger("On2");
+        QTRY_VERIFY(primary.items().size() >= primaryBefore.size() + 3);
+        window.trigger("Off2");
+
+        const qsizetype ticks = primary.items().size() - primaryBefore.size();
+        QByteArrayList added;
+        for (qsizetype i = 0; i < ticks; ++i)
+            added << text;
+        QCOMPARE(WindowFixture::entries(primary), primaryBefore + added);
+        QCOMPARE(WindowFixture::entries(secondary), QByteArrayList{"m"} + added);
+        QCOMPARE(m_workspace->readFile("autoreg.log"), fileOf(primary));
+        QCOMPARE(m_workspace->readFile("autoreg_2.log"), fileOf(secondary));
+        QCOMPARE(primary.text(), text);
+        QCOMPARE(primary.itemIndex(), phrase.isEmpty() ? -1 : 0);
+        QCOMPARE(secondary.text(), QByteArray("m"));
+        QCOMPARE(window.counter(), counter);
+        QCOMPARE(m_workspace->readFile("Phrase.log"), phrase);
+        QCOMPARE(m_workspace->readFile("Mean.log"), QByteArray("m\r\n"));
+        QVERIFY(window.dialogs.errors.isEmpty());
+    }
+
+    // A save that fails ends the tick there, every time, and the timer goes on.
+    void failingSaveReportsEveryTick()
+    {
+        QDir().mkdir("autoreg.log");
+        WindowFixture window;
+        window.showAndActivate();
+        TComboBox& primary = *window.form().ComboBox1;
+        primary.setText("x");
+        window.dialogs.answerPrompt("10");
+        window.trigger("On2");
+        QTRY_VERIFY(window.dialogs.errors.size() >= 3);
+        window.trigger("Off2");
+        const auto errors = window.dialogs.errors;
+        QCOMPARE(primary.items().size(), errors.size());
+        QCOMPARE(window.form().ComboBox2->items().size(), 0);
+        QVERIFY(!m_workspace->exists("autoreg_2.log"));
+        const QString expected =
+            "Cannot create file \"" + QDir::current().absoluteFilePath("autoreg.log") + "\". ";
+        for (const auto& error : errors)
+            QVERIFY2(error.text.startsWith(expected), qPrintable(error.text));
+    }
+
+    // Ticks come while a prompt is open: here between the two prompts of a data take.
+    void ticksComeWhileAPromptIsOpen()
+    {
+        WindowFixture window;
+        window.showAndActivate();
+        TComboBox& primary = *window.form().ComboBox1;
+        primary.setText("t");
+        window.dialogs.answerPrompt("10");
+        window.trigger("On2");
+        window.dialogs.runBeforeNextDialog([&] { QTRY_VERIFY(primary.items().size() >= 2); });
+        window.dialogs.answerPrompt("P");
+        window.dialogs.answerPrompt("S");
+        window.form().SpeedButton1->click();
+        window.trigger("Off2");
+        const QByteArrayList entries = WindowFixture::entries(primary);
+        QVERIFY(entries.indexOf("P") >= 2);
+        QCOMPARE(entries.mid(0, 2), QByteArrayList({"t", "t"}));
+        QVERIFY(window.dialogs.scriptDone());
+    }
+
+    // While a failed tick's report is open, further ticks are dropped, not piled up; once it is
+    // closed they come again. Any other report lets them through.
+    void aTicksReportHoldsTheTicks()
+    {
+        QDir().mkdir("autoreg.log");
+        LoopingDialogs dialogs;
+        TForm1 form(Edition::Full, dialogs, utf8());
+        TComboBox& primary = *form.ComboBox1;
+        qsizetype atReport = -1, afterWaiting = -1;
+        dialogs.whileOpen = [&](const QString&) {
+            if (atReport >= 0)
+                return;
+            atReport = primary.items().size();
+            // Let the timer come due several times while this report is open.
+            int due = 0;
+            QTimer witness;
+            witness.setTimerType(Qt::PreciseTimer);
+            QObject::connect(&witness, &QTimer::timeout, [&] { ++due; });
+            witness.start(10);
+            QTRY_VERIFY(due >= 6);
+            afterWaiting = primary.items().size();
+        };
+        dialogs.script.answerPrompt("10");
+        form.findChild<QAction*>("On2")->trigger();
+        QTRY_VERIFY(dialogs.script.errors.size() >= 3);
+        form.findChild<QAction*>("Off2")->trigger();
+        QCOMPARE(atReport, 1);
+        QCOMPARE(afterWaiting, 1);
+        QCOMPARE(dialogs.deepest, 1);
+    }
+
+    void otherReportsLetTicksThrough()
+    {
+        LoopingDialogs dialogs;
+        TForm1 form(Edition::Full, dialogs, utf8());
+        TComboBox& primary = *form.ComboBox1;
+        dialogs.whileOpen = [&](const QString&) { QTRY_VERIFY(primary.items().size() >= 2); };
+        dialogs.script.answerPrompt("10");
+        form.findChild<QAction*>("On2")->trigger();
+        dialogs.script.answerPrompt("abc");
+        form.findChild<QAction*>("On2")->trigger();
+        form.findChild<QAction*>("Off2")->trigger();
+        QCOMPARE(dialogs.script.errors.size(), 1);
+        QVERIFY(primary.items().size() >= 2);
+        QCOMPARE(m_workspace->readFile("autoreg.log"), fileOf(primary));
+    }
+
+private:
+    std::optional<TestWorkspace> m_workspace;
+};
+
+QTEST_MAIN(TestAutoRegistration)
+#include "tst_autoregistration.moc"

@@ -1,0 +1,500 @@
+#include "StoreFile.h"
+
+#include "app/Lexmora.h"
+#include "platform/ListModel.h"
+#include "platform/TComboBox.h"
+#include "platform/TRegistry.h"
+#include "platform/TextCodec.h"
+#include "registry/KeyStore.h"
+#include "registry/RememberedPair.h"
+#include "support/TestWorkspace.h"
+#include "support/WindowFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <optional>
+#include <thread>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const TextCodec& utf8()
+{
+    static const TextCodec codec(TextCodec::Kind::Utf8);
+    return codec;
+}
+
+// Every prefix of a chain of `levels` one-letter levels below `base` ("L\k", "L\k\k", ...).
+QByteArrayList chain(const QByteArray& base, int levels)
+{
+    QByteArrayList keys;
+    QByteArray path = base;
+    for (int i = 0; i < levels; ++i) {
+        path += path.isEmpty() ? "k" : "\\k";
+        keys << path;
+    }
+    return keys;
+}
+
+QByteArray levels(int count)
+{
+    QByteArrayList parts;
+    for (int i = 0; i < count; ++i)
+        parts << "k";
+    return parts.join('\\');
+}
+
+QByteArrayList sorted(QByteArrayList list)
+{
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+// The message a refused key gives, as the error report shows it.
+QString refusal(const QByteArray& text)
+{
+    return QStringLiteral("Failed to create key ") + utf8().decode(text);
+}
+
+} // namespace
+
+class TestKeyStore : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_workspace.emplace();
+        RememberedPair::process() = {};
+    }
+    void cleanup() { m_workspace.reset(); }
+
+    // The store: where it lives, how it is kept, and that any SQLite tool reads it.
+    void storeIsOneSharedFile()
+    {
+        QCOMPARE(KeyStore::defaultPath(), m_workspace->path() + "/data/lexmorix/registry.sqlite");
+        QVERIFY(!QFileInfo::exists(storeFile::path()));
+        TRegistry registry(utf8());
+        QVERIFY(registry.OpenKey("Lexmora", true));
+        struct stat folder {};
+        QCOMPARE(
+            ::stat(QFile::encodeName(m_workspace->path() + "/data/lexmorix").constData(), &folder),
+            0);
+        QCOMPARE(folder.st_mode & 0777, mode_t(0700));
+        QCOMPARE(storeFile::query("PRAGMA journal_mode"), QByteArray("wal"));
+        QCOMPARE(storeFile::query("PRAGMA integrity_check"), QByteArray("ok"));
+        QVERIFY(!storeFile::query("SELECT group_concat(sql) FROM sqlite_master")
+                     .toUpper()
+                     .contains("COLLATE"));
+        QCOMPARE(storeFile::keys(), QByteArrayList({"Lexmora"}));
+    }
+
+    void namingRules_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArrayList>("made"); // keys the text makes, beside "Lexmora"
+        QTest::addColumn<bool>("refused");
+
+        const QByteArray l255(255, 'n');
+        const QByteArray e255 = QString(255, QChar(0xE9)).toUtf8(); // 510 bytes, 255 characters
+        QTest::newRow("plain") << QByteArray("word") << QByteArrayList{"Lexmora\\word"} << false;
+        QTest::newRow("levels") << QByteArray("a\\b")
+                                << QByteArrayList{"Lexmora\\a", "Lexmora\\a\\b"} << false;
+        QTest::newRow("from the root")
+            << QByteArray("\\Software\\x") << QByteArrayList{"Software", "Software\\x"} << false;
+        QTest::newRow("empty text") << QByteArray() << QByteArrayList{} << false;
+        QTest::newRow("single backslash") << QByteArray("\\") << QByteArrayList{} << false;
+        QTest::newRow("trailing backslash")
+            << QByteArray("a\\") << QByteArrayList{"Lexmora\\a"} << false;
+        QTest::newRow("two leading backslashes") << QByteArray("\\\\x") << QByteArrayList{} << true;
+        QTest::newRow("dot dot") << QByteArray("..") << QByteArrayList{"Lexmora\\.."} << false;
+        QTest::newRow("blanks kept")
+            << QByteArray(" a ") << QByteArrayList{"Lexmora\\ a "} << false;
+        QTest::newRow("empty level") << QByteArray("a\\\\b") << QByteArrayList{} << true;
+        QTest::newRow("two trailing backslashes")
+            << QByteArray("a\\\\") << QByteArrayList{} << true;
+        QTest::newRow("level of 255") << l255 << QByteArrayList{"Lexmora\\" + l255} << false;
+        QTest::newRow("level of 256") << l255 + 'n' << QByteArrayList{} << true;
+        QTest::newRow("255 two-byte characters")
+            << e255 << QByteArrayList{"Lexmora\\" + e255} << false;
+        QTest::newRow("256 two-byte characters")
+            << e255 + QString(QChar(0xE9)).toUtf8() << QByteArrayList{} << true;
+        // The program's key is the first level below the hive.
+        QTest::newRow("512 levels from the root") << "\\" + levels(512) << chain("", 512) << false;
+        QTest::newRow("513 levels from the root") << "\\" + levels(513) << QByteArrayList{} << true;
+        QTest::newRow("511 levels below the program's key")
+            << levels(511) << chain("Lexmora", 511) << false;
+        QTest::newRow("512 levels below the program's key")
+            << levels(512) << QByteArrayList{} << true;
+    }
+    void namingRules()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArrayList, made);
+        QFETCH(bool, refused);
+
+        TRegistry registry(utf8());
+        QVERIFY(registry.OpenKey("Lexmora", true));
+        std::optional<QString> failure;
+        try {
+            registry.CreateKey(text);
+        } catch (const ERegistryException& e) {
+            failure = e.message();
+        }
+        QCOMPARE(failure.has_value(), refused);
+        if (refused)
+            QCOMPARE(*failure, refusal(text));
+        QCOMPARE(storeFile::keys(), sorted(made << "Lexmora"));
+    }
+
+    // Names are the same key whatever their letter case, through the codec and not only for
+    // ASCII; the first creation keeps its case.
+    void lettersCaseIsIgnoredAndKept_data()
+    {
+        QTest::addColumn<QByteArrayList>("texts");
+        QTest::addColumn<QByteArrayList>("keys");
+        QTest::addColumn<bool>("windows1250");
+
+        QTest::newRow("ascii") << QByteArrayList{"Apple", "APPLE\\Pie", "apple\\PIE"}
+                               << QByteArrayList{"Lexmora\\Apple", "Lexmora\\Apple\\Pie"} << false;
+        QTest::newRow("accented") << QByteArrayList{"\xc3\x89t\xc3\xa9", "\xc3\xa9T\xc3\x89"}
+                                  << QByteArrayList{"Lexmora\\\xc3\x89t\xc3\xa9"} << false;
+        QTest::newRow("bytes that are no UTF-8 stay apart")
+            << QByteArrayList{"\xff", "\xfe", "\xc3"}
+            << QByteArrayList{"Lexmora\\\xc3", "Lexmora\\\xfe", "Lexmora\\\xff"} << false;
+        QTest::newRow("windows-1250")
+            << QByteArrayList{"\x8a\xe8", "\x9a\xc8", "\xb5"}
+            << QByteArrayList{"Lexmora\\\x8a\xe8", "Lexmora\\\xb5"} << true;
+        QTest::newRow("the program's key")
+            << QByteArrayList{"\\LEXMORA\\x"} << QByteArrayList{"Lexmora\\x"} << false;
+    }
+    void lettersCaseIsIgnoredAndKept()
+    {
+        QFETCH(QByteArrayList, texts);
+        QFETCH(QByteArrayList, keys);
+        QFETCH(bool, windows1250);
+
+        const TextCodec cp1250(TextCodec::Kind::Windows1250);
+        TRegistry registry(windows1250 ? cp1250 : utf8());
+        QVERIFY(registry.OpenKey("Lexmora", true));
+        for (const QByteArray& text : texts)
+            registry.CreateKey(text);
+        QCOMPARE(storeFile::keys(), sorted(keys << "Lexmora"));
+    }
+
+    // Whatever goes wrong with the file is a refusal in the registry's own words, and the
+    // program's key that cannot be opened is no failure.
+    void storeFailures_data()
+    {
+        QTest::addColumn<QByteArray>("damage");
+        QTest::newRow("not a database") << QByteArray("file");
+        QTest::newRow("a folder in the file's place") << QByteArray("folder");
+        QTest::newRow("a file in the folder's place") << QByteArray("parent");
+    }
+    void storeFailures()
+    {
+        QFETCH(QByteArray, damage);
+        QDir data(m_workspace->path() + "/data");
+        if (damage == "file") {
+            data.mkpath("lexmorix");
+            QFile file(storeFile::path());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, 'x'));
+        } else if (damage == "folder") {
+            data.mkpath("lexmorix/registry.sqlite");
+        } else {
+            QFile file(data.filePath("lexmorix"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        TRegistry registry(utf8());
+        QVERIFY(!registry.OpenKey("Lexmora", true));
+        QVERIFY(!registry.hasCurrentKey());
+        registry.CreateKey(""); // the base key needs no store
+        try {
+            registry.CreateKey("\\a%1");
+            QFAIL("no failure");
+        } catch (const ERegistryException& e) {
+            QCOMPARE(e.message(), refusal("\\a%1"));
+        }
+    }
+
+    // Two programs writing at the same moment both succeed: one waits for the other's write.
+    void twoWritersAtOnce()
+    {
+        constexpr int kKeys = 200;
+        std::atomic<int> failures = 0;
+        auto writer = [&](const char* prefix) {
+            try {
+                KeyStore store(KeyStore::defaultPath(), utf8());
+                const KeyStore::KeyId program = store.createKey(KeyStore::kRoot, "Lexmora");
+                for (int i = 0; i < kKeys; ++i)
+                    store.createKey(program, prefix + QByteArray::number(i % 50) + "\\" +
+                                                 QByteArray::number(i));
+            } catch (const KeyStore::Failure& e) {
+                qWarning("%s", e.what());
+                ++failures;
+            }
+        };
+        std::thread first(writer, "w");
+        std::thread second(writer, "W");
+        first.join();
+        second.join();
+        QCOMPARE(failures.load(), 0);
+        QCOMPARE(storeFile::query("SELECT count(*) FROM keys"), QByteArray::number(1 + 50 + kKeys));
+
+        // A writer that finds the store locked waits instead of failing.
+        QVERIFY(storeFile::exec("PRAGMA user_version")); // the file exists
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(storeFile::path()).constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        std::atomic<bool> done = false;
+        std::optional<QString> failure;
+        std::thread waiting([&] {
+            TRegistry registry(utf8());
+            try {
+                registry.CreateKey("\\locked");
+            } catch (const ERegistryException& e) {
+                failure = e.message();
+            }
+            done = true;
+        });
+        QThread::msleep(100); // hold the lock a while
+        QVERIFY(!done);
+        QCOMPARE(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        waiting.join();
+        sqlite3_close(other);
+        QVERIFY(!failure);
+        QVERIFY(storeFile::keys().contains("locked"));
+    }
+
+    // A writer killed in the middle of its work leaves a whole store behind.
+    void killedWriterLeavesStoreWhole()
+    {
+        KeyStore(KeyStore::defaultPath(), utf8()).createKey(KeyStore::kRoot, "Lexmora");
+        const pid_t child = fork();
+        if (child == 0) {
+            try {
+                KeyStore store(KeyStore::defaultPath(), utf8());
+                for (int i = 0;; ++i)
+                    store.createKey(KeyStore::kRoot,
+                                    "Lexmora\\" + QByteArray::number(i) + "\\" + levels(20));
+            } catch (...) {
+            }
+            _exit(1);
+        }
+        QVERIFY(child > 0);
+        QTRY_VERIFY(storeFile::query("SELECT count(*) FROM keys").toInt() > 200);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        QVERIFY(WIFSIGNALED(status));
+        QCOMPARE(storeFile::query("PRAGMA integrity_check"), QByteArray("ok"));
+        // Every creation is whole: each chain has all its 21 levels or none.
+        QCOMPARE(storeFile::query("SELECT count(*) FROM keys WHERE depth = 2"),
+                 storeFile::query("SELECT count(*) FROM keys WHERE depth = 22"));
+        QCOMPARE(storeFile::query("SELECT count(*) FROM keys k WHERE parent <> 0 AND NOT "
+                                  "EXISTS (SELECT 1 FROM keys p WHERE p.id = k.parent)"),
+                 QByteArray("0"));
+        TRegistry registry(utf8());
+        QVERIFY(registry.OpenKey("Lexmora", true));
+        registry.CreateKey("after");
+    }
+
+private:
+    std::optional<TestWorkspace> m_workspace;
+};
+
+// The two commands on the real window, in both editions.
+class TestRegistryCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_workspace.emplace();
+        RememberedPair::process() = {};
+    }
+    void cleanup() { m_workspace.reset(); }
+
+    void writeThenRead_data()
+    {
+        QTest::addColumn<Edition>("edition");
+        QTest::newRow("full") << Edition::Full;
+        QTest::newRow("basic") << Edition::Basic;
+    }
+    void writeThenRead()
+    {
+        QFETCH(Edition, edition);
+        m_workspace->writeFile("Phrase.log", "p\r\nq\r\n");
+        m_workspace->writeFile("Mean.log", "m\r\nn\r\n");
+        WindowFixture window(edition);
+        window.showAndActivate();
+        TForm1& form = window.form();
+        QVERIFY(window.action("WriteDatasFromRegistryDatabase1")->isEnabled());
+        QVERIFY(window.action("ReadDatasFromRegistryDatabase1")->isEnabled());
+
+        // Read before any Write empties both texts, and makes the program's key.
+        window.trigger("ReadDatasFromRegistryDatabase1");
+        QCOMPARE(form.ComboBox1->text(), QByteArray());
+        QCOMPARE(form.ComboBox2->text(), QByteArray());
+        QCOMPARE(storeFile::keys(), QByteArrayList({"Lexmora"}));
+
+        WindowFixture::press(*form.ComboBox1, Qt::Key_Down); // a change event sets the counter
+        form.ComboBox1->setText("p");
+        form.ComboBox2->setText("m!");
+        const QString counter = window.counter();
+        QVERIFY(!counter.isEmpty());
+        window.trigger("WriteDatasFromRegistryDatabase1");
+        QCOMPARE(storeFile::keys(), QByteArrayList({"Lexmora", "Lexmora\\m!", "Lexmora\\p"}));
+
+        form.ComboBox1->setText("changed");
+        form.ComboBox2->setText("too");
+        QSignalSpy primaryChanges(form.ComboBox1, &TComboBox::changed);
+        QSignalSpy secondaryChanges(form.ComboBox2, &TComboBox::changed);
+        window.trigger("ReadDatasFromRegistryDatabase1");
+        QCOMPARE(form.ComboBox1->text(), QByteArray("p"));
+        QCOMPARE(form.ComboBox2->text(), QByteArray("m!"));
+        QCOMPARE(primaryChanges.count() + secondaryChanges.count(), 0);
+        QCOMPARE(window.counter(), counter);
+        QCOMPARE(WindowFixture::entries(*form.ComboBox1), QByteArrayList({"p", "q"}));
+        QCOMPARE(WindowFixture::entries(*form.ComboBox2), QByteArrayList({"m", "n"}));
+        QVERIFY(window.dialogs.errors.isEmpty());
+    }
+
+    void writeCases_data()
+    {
+        QTest::addColumn<QByteArray>("primary");
+        QTest::addColumn<QByteArray>("secondary");
+        QTest::addColumn<QByteArrayList>("keys");
+
+        QTest::newRow("empty primary")
+            << QByteArray() << QByteArray("s") << QByteArrayList{"Lexmora", "Lexmora\\s"};
+        QTest::newRow("equal texts") << QByteArray("Same") << QByteArray("sAME")
+                                     << QByteArrayList{"Lexmora", "Lexmora\\Same"};
+        QTest::newRow("from the root")
+            << QByteArray("\\Software\\x") << QByteArray("a\\b")
+            << QByteArrayList{"Lexmora", "Lexmora\\a", "Lexmora\\a\\b", "Software", "Software\\x"};
+    }
+    void writeCases()
+    {
+        QFETCH(QByteArray, primary);
+        QFETCH(QByteArray, secondary);
+        QFETCH(QByteArrayList, keys);
+        WindowFixture window;
+        window.showAndActivate();
+        window.form().ComboBox1->setText(primary);
+        window.form().ComboBox2->setText(secondary);
+        window.trigger("WriteDatasFromRegistryDatabase1");
+        QVERIFY(window.dialogs.errors.isEmpty());
+        QCOMPARE(storeFile::keys(), keys);
+        QCOMPARE(RememberedPair::process().primary, primary);
+        QCOMPARE(RememberedPair::process().secondary, secondary);
+    }
+
+    // A refused text ends Write with the report; what was made stays, the pair is kept.
+    void refusedTextKeepsThePair_data()
+    {
+        QTest::addColumn<QByteArray>("primary");
+        QTest::addColumn<QByteArray>("secondary");
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QByteArrayList>("keys");
+
+        QTest::newRow("primary") << QByteArray("a\\\\b") << QByteArray("s")
+                                 << "Failed to create key a\\\\b."
+                                 << QByteArrayList{"Lexmora", "Lexmora\\p0", "Lexmora\\s0"};
+        QTest::newRow("secondary")
+            << QByteArray("p") << QByteArray("\\\\x") << "Failed to create key \\\\x."
+            << QByteArrayList{"Lexmora", "Lexmora\\p", "Lexmora\\p0", "Lexmora\\s0"};
+    }
+    void refusedTextKeepsThePair()
+    {
+        QFETCH(QByteArray, primary);
+        QFETCH(QByteArray, secondary);
+        QFETCH(QString, report);
+        QFETCH(QByteArrayList, keys);
+        WindowFixture window;
+        window.showAndActivate();
+        TForm1& form = window.form();
+        form.ComboBox1->setText("p0");
+        form.ComboBox2->setText("s0");
+        window.trigger("WriteDatasFromRegistryDatabase1");
+
+        form.ComboBox1->setText(primary);
+        form.ComboBox2->setText(secondary);
+        window.trigger("WriteDatasFromRegistryDatabase1");
+        QCOMPARE(window.dialogs.errors.size(), 1);
+        QCOMPARE(window.dialogs.errors.first().text, report);
+        QCOMPARE(storeFile::keys(), keys);
+        window.trigger("ReadDatasFromRegistryDatabase1");
+        QCOMPARE(form.ComboBox1->text(), QByteArray("p0"));
+        QCOMPARE(form.ComboBox2->text(), QByteArray("s0"));
+    }
+
+    // The program's key that cannot be made sends the field keys under the hive; a store that
+    // fails for a field text is reported in the registry's words; Read never reports.
+    void storeThatFails()
+    {
+        WindowFixture window;
+        window.showAndActivate();
+        TForm1& form = window.form();
+        TRegistry(utf8()).CreateKey("\\Other"); // makes the store
+        QVERIFY(storeFile::exec("CREATE TRIGGER refuse BEFORE INSERT ON keys WHEN "
+                                "NEW.name IN (CAST('Lexmora' AS BLOB), CAST('bad' AS BLOB)) "
+                                "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
+        form.ComboBox1->setText("p");
+        form.ComboBox2->setText("s");
+        window.trigger("WriteDatasFromRegistryDatabase1");
+        QVERIFY(window.dialogs.errors.isEmpty());
+        QCOMPARE(storeFile::keys(), QByteArrayList({"Other", "p", "s"}));
+
+        form.ComboBox1->setText("bad");
+        window.trigger("WriteDatasFromRegistryDatabase1");
+        QCOMPARE(window.dialogs.errors.size(), 1);
+        QCOMPARE(window.dialogs.errors.first().text, QStringLiteral("Failed to create key bad."));
+
+        window.trigger("ReadDatasFromRegistryDatabase1");
+        QCOMPARE(window.dialogs.errors.size(), 1);
+        QCOMPARE(form.ComboBox1->text(), QByteArray("p"));
+
+        QFile::remove(storeFile::path());
+        QDir().mkpath(storeFile::path()); // cannot be opened at all
+        window.trigger("ReadDatasFromRegistryDatabase1");
+        QCOMPARE(window.dialogs.errors.size(), 1);
+        window.trigger("WriteDatasFromRegistryDatabase1"); // Read has put "p" back
+        QCOMPARE(window.dialogs.errors.size(), 2);
+        QCOMPARE(window.dialogs.errors.last().text, QStringLiteral("Failed to create key p."));
+    }
+
+private:
+    std::optional<TestWorkspace> m_workspace;
+};
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    int status = 0;
+    {
+        TestKeyStore test;
+        status |= QTest::qExec(&test, argc, argv);
+    }
+    {
+        TestRegistryCommands test;
+        status |= QTest::qExec(&test, argc, argv);
+    }
+    return status;
+}
+
+#include "tst_keystore.moc"
