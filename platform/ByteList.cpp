@@ -260,6 +260,42 @@ void ByteList::appendLines(QByteArrayView text)
         if (*p == '\n')
             ++p;
     }
+    // Where the whole piece fits within the capacity (the usual case), room for it is made once
+    // and each line is stored without further checks.
+    const qsizetype length = end - p;
+    if (length > 0 && std::uint64_t(m_byteCount + m_openLength + length) <= m_capacity.bytes &&
+        std::uint64_t(m_count + length + 1) <= m_capacity.entries) {
+        ensureByteRoom(length);
+        ensureEntryRoom(length + 1);
+        m_open = true; // the capacity holds whatever line stays open
+        char* const bytes = m_bytes.as<char>();
+        std::uint32_t* const starts = m_starts.as<std::uint32_t>();
+        unsigned char* const heads = m_heads.as<unsigned char>();
+        while (p < end) {
+            const char* lineEnd = p;
+            while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n')
+                ++lineEnd;
+            char* const entry = bytes + m_byteCount;
+            std::memcpy(entry + m_openLength, p, size_t(lineEnd - p));
+            m_openLength += lineEnd - p;
+            if (lineEnd == end)
+                break;
+            starts[m_count] = std::uint32_t(m_byteCount);
+            heads[m_count] = m_headFold.of(QByteArrayView(entry, m_openLength));
+            ++m_count;
+            m_byteCount += m_openLength;
+            m_openLength = 0;
+            p = lineEnd + 1;
+            if (*lineEnd == '\r') {
+                if (p == end)
+                    m_skipLineFeed = true;
+                else if (*p == '\n')
+                    ++p;
+            }
+        }
+        m_open = m_openLength > 0;
+        return;
+    }
     while (p < end) {
         const char* lineEnd = p;
         while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n')
