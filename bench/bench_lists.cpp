@@ -1,5 +1,5 @@
 // Times what a user of a big list waits for: reading a list file of a million entries into the
-// primary field, saving it, the first opening of the drop-down list and one completion keystroke,
+// primary field, saving it, the first opening of the drop-down list and completion keystrokes,
 // and reports the memory the loaded list costs. "--peer" measures a plain QComboBox filled with
 // addItems from the same file, for comparison. "--long" instead times a field with one very long
 // entry: choosing an entry of 1 MiB and typing at its end, and a single entry of 100 MB in the
@@ -117,8 +117,7 @@ int benchmarkField(const QString& fileName, qsizetype fileSize, qsizetype entrie
         double best = 1e9;
         for (int run = 0; run < 3; ++run) {
             timer.restart();
-            fileio::writeWholeFile(fileName, listFile::writtenForm(field.items().entries()),
-                                   durability);
+            listFile::writeList(field.items().entries(), fileName, durability);
             best = std::min(best, seconds(timer));
         }
         return best;
@@ -137,14 +136,30 @@ int benchmarkField(const QString& fileName, qsizetype fileSize, qsizetype entrie
     QCoreApplication::processEvents();
 
     field.lineEdit()->setFocus();
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
-    timer.restart();
-    QApplication::sendEvent(field.lineEdit(), &press);
-    report("completion keystroke (match is the last entry)", seconds(timer) * 1000, "ms");
-    if (field.itemIndex() != entries - 1) {
-        std::fprintf(stderr, "completion chose %d\n", field.itemIndex());
+    const auto keystroke = [&](Qt::Key key, const QString& text, const char* what) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        timer.restart();
+        QApplication::sendEvent(field.lineEdit(), &press);
+        report(what, seconds(timer) * 1000, "ms");
+        if (field.itemIndex() != entries - 1) {
+            std::fprintf(stderr, "completion chose %d\n", field.itemIndex());
+            return false;
+        }
+        return true;
+    };
+    if (!keystroke(Qt::Key_Z, QStringLiteral("z"),
+                   "completion keystroke (match is the last entry)"))
         return 1;
-    }
+    // The same with a key whose first character is not ASCII: the last entry becomes "É..."
+    // and the key typed is "é".
+    QByteArray last = field.items().at(entries - 1).toByteArray();
+    last.replace(0, 1, "\xC3\x89");
+    field.items().removeAt(entries - 1);
+    field.items().append(last);
+    field.setText({});
+    if (!keystroke(Qt::Key_Eacute, QStringLiteral("\u00E9"),
+                   "completion keystroke, non-ASCII key (match last)"))
+        return 1;
     return 0;
 }
 

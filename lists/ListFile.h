@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileIO.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -38,11 +40,14 @@ template <typename Add> void split(QByteArrayView text, Add&& add)
     }
 }
 
-// Write list: replaces the file with the list's written form (atomically; see fileio).
-void writeList(const ByteList& entries, const QString& fileName);
+// Write list: replaces the file with the list's written form (atomically; see fileio), built
+// in pieces, so the whole form is never held in memory.
+void writeList(const ByteList& entries, const QString& fileName,
+               fileio::Durability durability = fileio::Durability::Synced);
 
-// Read list: reads the whole file first, so a file that cannot be opened (EFOpenError) leaves
-// the list unchanged; then empties the list and adds the file's entries with one view update.
+// Read list: a file that cannot be opened (EFOpenError) leaves the list unchanged; once it is
+// open the list is emptied and the file's entries are added, chunk by chunk straight into the
+// list's storage, with one view update. Only the bytes the file had when it was opened are read.
 // A full list fails with "Unable to insert a line", keeping the entries added so far.
 void readList(ListModel& list, const QString& fileName);
 

@@ -3,15 +3,18 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <array>
 #include <cstdint>
-#include <vector>
 
 // An ordered list of byte-string entries in compact storage: one byte buffer holding every entry
 // back to back plus one 32-bit start offset per entry, so a million short entries cost about
-// their bytes plus four bytes each instead of one heap object per entry.
+// their bytes plus five bytes each instead of one heap object per entry. The fifth byte is the
+// entry's head: its first character reduced to one byte (see HeadFold), so a search for entries
+// that begin with a key looks at one byte per entry, not at every entry's text.
 //
 // The list has a stated capacity in entries and bytes, checked before it grows; past it an
 // append fails with "Unable to insert a line" (EStringListError) and leaves the list as it was.
+// No entry holds CR, LF or NUL: an appended text is cut at the first of them.
 class ByteList {
 public:
     struct Capacity {
@@ -21,44 +24,120 @@ public:
     // As many entries as the Windows string list takes (2^27 - 1); 1 GiB of text.
     static constexpr Capacity kDefaultCapacity{134'217'727u, 1u << 30};
 
-    ByteList() = default;
+    // Reduces the first character of a text to one byte such that two texts of which one begins
+    // with the other, ignoring letter case as the fields' completion does, get the same byte.
+    // Different characters may share a byte: a search confirms each candidate with the full
+    // comparison.
+    class HeadFold {
+    public:
+        // UTF-8: a character folded by Unicode simple case folding, ASCII kept as itself and
+        // others hashed into 128..255; a byte that starts no valid sequence stands for itself
+        // (as its stand-in character).
+        static HeadFold utf8();
+        // A single-byte code page: `byteClass[b]` is equal for bytes that match ignoring case.
+        static HeadFold singleByte(const std::array<unsigned char, 256>& byteClass);
 
-    qsizetype size() const { return qsizetype(m_starts.size()); }
-    bool isEmpty() const { return m_starts.empty(); }
-    qsizetype byteSize() const { return m_bytes.size(); }
+        unsigned char of(QByteArrayView text) const;
+
+    private:
+        HeadFold() = default;
+        std::array<unsigned char, 256> m_byteClass{};
+        bool m_utf8 = true;
+    };
+
+    ByteList() = default;
+    explicit ByteList(const HeadFold& headFold) : m_headFold(headFold) {}
+    ByteList(const ByteList& other);
+    ByteList& operator=(const ByteList& other);
+    ByteList(ByteList&& other) noexcept;
+    ByteList& operator=(ByteList&& other) noexcept;
+    ~ByteList() = default;
+
+    qsizetype size() const { return m_count; }
+    bool isEmpty() const { return m_count == 0; }
+    qsizetype byteSize() const { return m_byteCount; }
 
     QByteArrayView at(qsizetype index) const
     {
-        const qsizetype start = m_starts[size_t(index)];
-        const qsizetype end =
-            size_t(index) + 1 < m_starts.size() ? m_starts[size_t(index) + 1] : m_bytes.size();
-        return QByteArrayView(m_bytes.constData() + start, end - start);
+        const std::uint32_t* starts = m_starts.as<std::uint32_t>();
+        const qsizetype start = starts[index];
+        const qsizetype end = index + 1 < m_count ? qsizetype(starts[index + 1]) : m_byteCount;
+        return QByteArrayView(m_bytes.as<char>() + start, end - start);
     }
 
+    // Appends `entry` up to its first CR, LF or NUL.
     void append(QByteArrayView entry);
     void removeAt(qsizetype index);
     void clear();
 
-    // Makes room for `entries` more entries holding `bytes` more bytes, within the capacity.
+    // Appends the lines of a text that arrives in pieces, straight into the storage: CR LF, a
+    // lone CR and a lone LF each end one line (so LF CR ends two); a piece that stops inside a
+    // line leaves it open for the next piece, and `finishLines` appends an open last line. The
+    // text holds no NUL. A line past the capacity fails as `append` does; the lines before stay.
+    void appendLines(QByteArrayView text);
+    void finishLines();
+
+    // Makes room for up to `entries` more entries holding `bytes` more bytes, within the capacity
+    // and never more than a bounded step ahead: the storage grows on demand in any case.
     void reserveMore(qsizetype entries, qsizetype bytes);
 
     Capacity capacity() const { return m_capacity; }
     void setCapacity(Capacity capacity) { m_capacity = capacity; }
+    const HeadFold& headFold() const { return m_headFold; }
 
-    // Index of the first entry, from `from` on, that begins with `prefix` ignoring letter case
-    // as `startsWith` decides; -1 when none does.
-    template <typename StartsWith>
-    qsizetype findFirst(StartsWith&& startsWith, qsizetype from = 0) const
-    {
-        for (qsizetype i = from; i < size(); ++i) {
-            if (startsWith(at(i)))
-                return i;
-        }
-        return -1;
-    }
+    // Index of the first entry, from `from` on, whose head is `head`; -1 when none is.
+    qsizetype findHead(unsigned char head, qsizetype from) const;
 
 private:
-    QByteArray m_bytes;
-    std::vector<std::uint32_t> m_starts;
+    // Raw growable storage: small buffers on the heap, big ones in their own mapping, which grows
+    // in place or moves without copying (mremap) and asks for huge pages.
+    class Buffer {
+    public:
+        Buffer() = default;
+        Buffer(const Buffer&) = delete;
+        Buffer& operator=(const Buffer&) = delete;
+        Buffer(Buffer&& other) noexcept { swap(other); }
+        Buffer& operator=(Buffer&& other) noexcept
+        {
+            Buffer moved(std::move(other));
+            swap(moved);
+            return *this;
+        }
+        ~Buffer() { release(); }
+
+        template <typename T> T* as() const { return reinterpret_cast<T*>(m_data); }
+        size_t capacity() const { return m_capacity; }
+        // Makes the capacity at least `bytes`, keeping the first `used` bytes.
+        void grow(size_t bytes, size_t used);
+        void release();
+
+    private:
+        void swap(Buffer& other) noexcept
+        {
+            std::swap(m_data, other.m_data);
+            std::swap(m_capacity, other.m_capacity);
+            std::swap(m_mapped, other.m_mapped);
+        }
+        char* m_data = nullptr;
+        size_t m_capacity = 0;
+        bool m_mapped = false;
+    };
+
+    // The line being built from pieces, stored after the last entry.
+    void extendOpenEntry(QByteArrayView bytes);
+    void closeOpenEntry();
+    void ensureEntryRoom(qsizetype entries);
+    void ensureByteRoom(qsizetype bytes);
+    [[noreturn]] void refuse();
+
+    Buffer m_bytes;
+    Buffer m_starts; // std::uint32_t per entry
+    Buffer m_heads;  // one byte per entry
+    qsizetype m_count = 0;
+    qsizetype m_byteCount = 0;
+    qsizetype m_openLength = 0; // bytes of the open entry, stored after the last entry
+    bool m_open = false;
+    bool m_skipLineFeed = false; // the text so far ended with a CR
     Capacity m_capacity = kDefaultCapacity;
+    HeadFold m_headFold = HeadFold::utf8();
 };

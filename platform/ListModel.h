@@ -20,7 +20,9 @@ public:
     const TextCodec& codec() const { return m_codec; }
 
     // Index of the first entry, from `from` on, that begins with `key` ignoring letter case as
-    // the fields' completion does; -1 when none does.
+    // the fields' completion does; -1 when none does. Only entries whose head matches the key's
+    // are compared, and a search from the start for a key that grew from the previous one goes on
+    // from where that one stopped, as long as no entry was removed in between.
     qsizetype findFirstStartingWith(QByteArrayView key, qsizetype from = 0) const;
 
     void append(QByteArrayView entry);
@@ -38,6 +40,8 @@ public:
         BulkAppend& operator=(const BulkAppend&) = delete;
 
         void append(QByteArrayView entry) { m_model.m_entries.append(entry); }
+        void appendLines(QByteArrayView text) { m_model.m_entries.appendLines(text); }
+        void finishLines() { m_model.m_entries.finishLines(); }
         void reserveMore(qsizetype entries, qsizetype bytes)
         {
             m_model.m_entries.reserveMore(entries, bytes);
@@ -53,7 +57,19 @@ public:
 private:
     void publish();
 
+    bool extends(QByteArrayView key, QByteArrayView previous) const;
+
     const TextCodec& m_codec;
     ByteList m_entries;
     qsizetype m_published = 0; // rows the views have been told about
+
+    // The previous search from the start: no entry before `found` (before `searchedTo` when
+    // nothing was found) begins with `key`.
+    struct LastSearch {
+        QByteArray key;
+        qsizetype found = -1;
+        qsizetype searchedTo = 0;
+        bool valid = false;
+    };
+    mutable LastSearch m_lastSearch;
 };

@@ -203,5 +203,10 @@ bool TextCodec::startsWithIgnoringCase(QByteArrayView entry, QByteArrayView pref
         return true;
     if (singleByte || i == entry.size())
         return false;
-    return decode(entry).startsWith(decode(prefix), Qt::CaseInsensitive);
+    // Up to here both are ASCII, so the rest starts a character in both. The first u UTF-16
+    // units of the entry's rest come from at most 3u + 1 bytes (three per unit, four for a pair),
+    // so only that much of a long entry is decoded.
+    const QString rest = decode(prefix.sliced(i));
+    const qsizetype bound = qMin(entry.size() - i, 3 * rest.size() + 1);
+    return decode(entry.sliced(i, bound)).startsWith(rest, Qt::CaseInsensitive);
 }

@@ -76,6 +76,7 @@ private slots:
     void shortWriteKeepsOldFile();
     void readOnlyFileStaysUntouched();
     void readStopsAtCapacityKeepingWhatItAdded();
+    void readBigFileAsOneText();
 };
 
 void TestListFile::split_data()
@@ -285,6 +286,38 @@ void TestListFile::readStopsAtCapacityKeepingWhatItAdded()
     }
     QCOMPARE(modelEntries(model), (QByteArrayList{"a", "b"}));
     QCOMPARE(model.rowCount(), 2);
+}
+
+// A file of several megabytes arrives in chunks: lines across chunk ends, a CR LF cut in two,
+// a NUL far into the file and a full list part-way all read as they would from one text.
+void TestListFile::readBigFileAsOneText()
+{
+    TestWorkspace workspace;
+    QByteArray text;
+    const char* const ends[] = {"\r\n", "\n", "\r", "\n\r", "\r\n\r\n"};
+    for (int i = 0; text.size() < (5 << 20); ++i)
+        text += QByteArray(i % 97, char('a' + i % 26)) + ends[i % 5];
+    text += "last";
+    TextCodec codec(TextCodec::Kind::Utf8);
+    for (const qsizetype nulAt : {qsizetype(-1), qsizetype(3 << 20) + 1}) {
+        QByteArray file = text;
+        if (nulAt >= 0)
+            file[nulAt] = '\0';
+        workspace.writeFile(QStringLiteral("Phrase.log"), file);
+        const QByteArrayList expected = splitToList(file);
+        ListModel model(codec);
+        listFile::readList(model, QStringLiteral("Phrase.log"));
+        QCOMPARE(model.size(), expected.size());
+        QVERIFY(modelEntries(model) == expected);
+
+        ListModel full(codec);
+        full.setCapacity({ByteList::kDefaultCapacity.entries, 2u << 20});
+        QVERIFY_THROWS_EXCEPTION(EStringListError,
+                                 listFile::readList(full, QStringLiteral("Phrase.log")));
+        QVERIFY(full.size() > 0 && full.size() < expected.size());
+        QVERIFY(modelEntries(full) == expected.first(full.size()));
+        QCOMPARE(full.rowCount(), int(full.size()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestListFile)
