@@ -59,6 +59,7 @@ public:
     TDirectoryListBox DirectoryListBox1; // the listers, never shown
     TFileListBox FileListBox1;
     TFileDialog OpenDialog1, SaveDialog1, OpenDialog3, SaveDialog3; // list import and export
+    TFileDialog OpenDialog2, SaveDialog2;                           // notes
 
     // Window and fields (app/FieldHandlers.cpp)
     void FormActivate();
@@ -128,6 +129,11 @@ public:
     void Any1Click();
     void DateTime1Click();
     void imeCodeFormate1Click();
+
+    // Notes editor (notes/NotesCommands.cpp)
+    void OpenAs1Click();
+    void SaveAs1Click();
+    void CloseEditor1Click();
 
 protected:
     bool event(QEvent* event) override;
