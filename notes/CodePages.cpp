@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -52,8 +53,20 @@ bool isMultiByte(int codePage)
            codePage == 1361;
 }
 
-template <typename T> const T& cached(int codePage)
+// The code pages RTF files name; any other number reads as Windows-1252, so that a file cannot
+// make the program build decoders without end.
+int known(int codePage)
 {
+    static const int kKnown[] = {437,  850,  852,  866,  874,  932,  936,  949,  950,  1250,
+                                 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258, 1361, 10000};
+    return std::find(std::begin(kKnown), std::end(kKnown), codePage) != std::end(kKnown)
+               ? codePage
+               : kWindows1252;
+}
+
+template <typename T> const T& cached(int requested)
+{
+    const int codePage = known(requested);
     static std::mutex lock;
     static std::map<int, std::unique_ptr<T>> made;
     const std::lock_guard<std::mutex> guard(lock);

@@ -142,8 +142,7 @@ richText::Document read(const QTextDocument& source)
         }
         document.paragraphs.push_back(std::move(paragraph));
     }
-    if (document.paragraphs.empty())
-        document.paragraphs.emplace_back();
+    document.normalise();
     return document;
 }
 

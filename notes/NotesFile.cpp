@@ -37,6 +37,7 @@ Document fromPlainText(QByteArrayView bytes, const TextCodec& codec, richText::A
     // A last line without its end still is a line; an empty file is one empty paragraph.
     if (start < size || document.paragraphs.empty())
         addLine(size);
+    document.normalise();
     return document;
 }
 

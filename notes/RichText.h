@@ -53,6 +53,10 @@ struct Document {
 
     QString plainText() const; // paragraphs joined by "\n"
 
+    // Makes the text what a document may hold: no control character but the tab, no surrogate
+    // without its partner (U+FFFD instead), no empty run, no two neighbour runs of one format.
+    void normalise();
+
     friend bool operator==(const Document&, const Document&) = default;
 };
 

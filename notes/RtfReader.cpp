@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <vector>
 
@@ -37,10 +38,24 @@ struct State {
     bool fontEntryOpen = false; // inside the font table: an entry is being read
 };
 
+struct FormatKey {
+    int font, halfPoints;
+    bool bold, italic, underline, strikeOut;
+    int colour, background;
+    int tables;
+    friend bool operator==(const FormatKey&, const FormatKey&) = default;
+};
+
 struct Font {
     QString family;
     int charset = -1;
 };
+
+// A control word compared with a literal of known length.
+template <std::size_t N> bool is(QByteArrayView word, const char (&literal)[N])
+{
+    return word.size() == qsizetype(N - 1) && std::memcmp(word.data(), literal, N - 1) == 0;
+}
 
 // Destinations whose text is not part of the document.
 bool isSkippedDestination(QByteArrayView word)
@@ -112,8 +127,12 @@ private:
     int m_pendingSkip = 0; // characters of a \u fallback still to skip
     QByteArray m_bytes;    // text bytes not yet decoded, all in m_bytesCodePage
     int m_bytesCodePage = 0;
+    const codePages::Decoder* m_decoder = nullptr;
+    int m_decoderCodePage = 0;
 
     Document m_document;
+    int m_tablesChanged = 0; // counts changes of the font and colour tables
+    mutable std::optional<std::pair<FormatKey, CharFormat>> m_lastFormat;
 };
 
 std::optional<Document> Reader::run()
@@ -226,26 +245,13 @@ std::optional<Document> Reader::run()
         m_document.paragraphs.pop_back(); // the last paragraph mark ends the text
     else
         m_document.paragraphs.back().alignment = m_state.alignment;
-    for (Paragraph& paragraph : m_document.paragraphs) {
-        for (richText::Run& run : paragraph.runs) {
-            // A surrogate without its partner is no character.
-            char16_t* text = reinterpret_cast<char16_t*>(run.text.data());
-            const qsizetype length = run.text.size();
-            for (qsizetype i = 0; i < length; ++i) {
-                if (QChar::isHighSurrogate(text[i]) && i + 1 < length &&
-                    QChar::isLowSurrogate(text[i + 1]))
-                    ++i;
-                else if (QChar::isSurrogate(text[i]))
-                    text[i] = u'\xfffd';
-            }
-        }
-    }
+    m_document.normalise();
     return std::move(m_document);
 }
 
 void Reader::controlWord(QByteArrayView word, bool hasParameter, int parameter)
 {
-    if (word == "bin") {
+    if (is(word, "bin")) {
         // Binary data: never text, whatever group it stands in.
         flushBytes();
         const qsizetype length = hasParameter && parameter > 0 ? parameter : 0;
@@ -258,27 +264,27 @@ void Reader::controlWord(QByteArrayView word, bool hasParameter, int parameter)
         return;
 
     if (m_state.destination == Destination::FontTable) {
-        if (word == "f") {
+        if (is(word, "f")) {
             if (m_state.fontEntryOpen && !m_entryName.isEmpty())
                 finishFontEntry();
             m_state.fontEntryOpen = true;
             m_entryFont = parameter;
             m_entryCharset = -1;
             m_entryName.clear();
-        } else if (word == "fcharset") {
+        } else if (is(word, "fcharset")) {
             m_entryCharset = parameter;
-        } else if (isSkippedDestination(word) || word == "panose" || word == "falt") {
+        } else if (isSkippedDestination(word) || is(word, "panose") || is(word, "falt")) {
             m_state.destination = Destination::Skip;
         }
         return;
     }
     if (m_state.destination == Destination::ColourTable) {
         const int component = std::clamp(parameter, 0, 255);
-        if (word == "red")
+        if (is(word, "red"))
             m_red = component;
-        else if (word == "green")
+        else if (is(word, "green"))
             m_green = component;
-        else if (word == "blue")
+        else if (is(word, "blue"))
             m_blue = component;
         return;
     }
@@ -291,92 +297,92 @@ void Reader::controlWord(QByteArrayView word, bool hasParameter, int parameter)
             field = value;
         }
     };
-    if (word == "par" || word == "page" || word == "row") {
+    if (is(word, "par") || is(word, "page") || is(word, "row")) {
         endParagraph();
-    } else if (word == "line") {
+    } else if (is(word, "line")) {
         appendChar(richText::kLineSeparator);
-    } else if (word == "tab" || word == "cell") {
+    } else if (is(word, "tab") || is(word, "cell")) {
         appendChar(u'\t');
-    } else if (word == "b") {
+    } else if (is(word, "b")) {
         setFormat(m_state.bold, on);
-    } else if (word == "i") {
+    } else if (is(word, "i")) {
         setFormat(m_state.italic, on);
-    } else if (word == "ul" || word == "uld" || word == "uldb" || word == "ulw" ||
-               word == "uldash" || word == "ulwave" || word == "ulth") {
+    } else if (is(word, "ul") || is(word, "uld") || is(word, "uldb") || is(word, "ulw") ||
+               is(word, "uldash") || is(word, "ulwave") || is(word, "ulth")) {
         setFormat(m_state.underline, on);
-    } else if (word == "ulnone") {
+    } else if (is(word, "ulnone")) {
         setFormat(m_state.underline, false);
-    } else if (word == "strike" || word == "striked") {
+    } else if (is(word, "strike") || is(word, "striked")) {
         setFormat(m_state.strikeOut, on);
-    } else if (word == "fs") {
+    } else if (is(word, "fs")) {
         setFormat(m_state.halfPoints, hasParameter ? std::clamp(parameter, 1, 3276) : 24);
-    } else if (word == "f") {
+    } else if (is(word, "f")) {
         setFormat(m_state.font, parameter);
-    } else if (word == "cf") {
+    } else if (is(word, "cf")) {
         setFormat(m_state.colour, parameter);
-    } else if (word == "highlight" || word == "cb" || word == "chcbpat") {
+    } else if (is(word, "highlight") || is(word, "cb") || is(word, "chcbpat")) {
         setFormat(m_state.background, parameter);
-    } else if (word == "plain") {
+    } else if (is(word, "plain")) {
         flushBytes();
         m_state.font = m_defaultFont;
         m_state.halfPoints = 0;
         m_state.bold = m_state.italic = m_state.underline = m_state.strikeOut = false;
         m_state.colour = m_state.background = -1;
-    } else if (word == "pard") {
+    } else if (is(word, "pard")) {
         m_state.alignment = Alignment::Left;
-    } else if (word == "ql") {
+    } else if (is(word, "ql")) {
         m_state.alignment = Alignment::Left;
-    } else if (word == "qc") {
+    } else if (is(word, "qc")) {
         m_state.alignment = Alignment::Center;
-    } else if (word == "qr") {
+    } else if (is(word, "qr")) {
         m_state.alignment = Alignment::Right;
-    } else if (word == "qj") {
+    } else if (is(word, "qj")) {
         m_state.alignment = Alignment::Justify;
-    } else if (word == "u") {
+    } else if (is(word, "u")) {
         if (hasParameter && parameter >= -32768 && parameter <= 65535) {
             const char16_t c = char16_t(parameter < 0 ? parameter + 65536 : parameter);
-            if (c >= 0x20 || c == u'\t')
-                appendChar(c);
+            appendChar(c);
         }
         m_pendingSkip = m_state.unicodeSkip;
-    } else if (word == "uc") {
+    } else if (is(word, "uc")) {
         m_state.unicodeSkip = std::clamp(parameter, 0, 16);
-    } else if (word == "ansicpg") {
+    } else if (is(word, "ansicpg")) {
         m_ansiCodePage = parameter;
-    } else if (word == "ansi") {
+    } else if (is(word, "ansi")) {
         m_ansiCodePage = m_ansiCodePage ? m_ansiCodePage : codePages::kWindows1252;
-    } else if (word == "mac") {
+    } else if (is(word, "mac")) {
         m_ansiCodePage = 10000;
-    } else if (word == "pc") {
+    } else if (is(word, "pc")) {
         m_ansiCodePage = 437;
-    } else if (word == "pca") {
+    } else if (is(word, "pca")) {
         m_ansiCodePage = 850;
-    } else if (word == "deff") {
+    } else if (is(word, "deff")) {
         m_defaultFont = parameter;
         if (m_stack.size() <= 1)
             m_state.font = parameter;
-    } else if (word == "fonttbl") {
+    } else if (is(word, "fonttbl")) {
         flushBytes();
         m_state.destination = Destination::FontTable;
         m_state.fontEntryOpen = false;
-    } else if (word == "colortbl") {
+    } else if (is(word, "colortbl")) {
         flushBytes();
         m_state.destination = Destination::ColourTable;
         m_colours.clear();
+        ++m_tablesChanged;
         m_red = m_green = m_blue = -1;
-    } else if (word == "emdash") {
+    } else if (is(word, "emdash")) {
         appendChar(u'\x2014');
-    } else if (word == "endash") {
+    } else if (is(word, "endash")) {
         appendChar(u'\x2013');
-    } else if (word == "bullet") {
+    } else if (is(word, "bullet")) {
         appendChar(u'\x2022');
-    } else if (word == "lquote") {
+    } else if (is(word, "lquote")) {
         appendChar(u'\x2018');
-    } else if (word == "rquote") {
+    } else if (is(word, "rquote")) {
         appendChar(u'\x2019');
-    } else if (word == "ldblquote") {
+    } else if (is(word, "ldblquote")) {
         appendChar(u'\x201c');
-    } else if (word == "rdblquote") {
+    } else if (is(word, "rdblquote")) {
         appendChar(u'\x201d');
     } else if (isSkippedDestination(word)) {
         flushBytes();
@@ -467,11 +473,13 @@ void Reader::flushBytes()
 {
     if (m_bytes.isEmpty())
         return;
+    if (m_decoder == nullptr || m_decoderCodePage != m_bytesCodePage) {
+        m_decoder = &codePages::decoder(m_bytesCodePage);
+        m_decoderCodePage = m_bytesCodePage;
+    }
     QString text;
-    codePages::decoder(m_bytesCodePage).appendDecoded(m_bytes, text);
+    m_decoder->appendDecoded(m_bytes, text);
     m_bytes.clear();
-    // Control characters are no text (a tab is written as \tab, but a literal one is kept).
-    text.removeIf([](QChar c) { return c.unicode() < 0x20 && c != u'\t'; });
     m_document.paragraphs.back().append(text, currentFormat());
 }
 
@@ -490,6 +498,12 @@ void Reader::endParagraph()
 
 CharFormat Reader::currentFormat() const
 {
+    // Most text comes in the format of the text before it.
+    const FormatKey key{m_state.font,   m_state.halfPoints, m_state.bold,
+                        m_state.italic, m_state.underline,  m_state.strikeOut,
+                        m_state.colour, m_state.background, m_tablesChanged};
+    if (m_lastFormat && key == m_lastFormat->first)
+        return m_lastFormat->second;
     CharFormat format;
     if (const auto font = m_fonts.constFind(m_state.font); font != m_fonts.cend())
         format.family = font->family;
@@ -502,6 +516,7 @@ CharFormat Reader::currentFormat() const
         format.colour = m_colours[std::size_t(m_state.colour)];
     if (m_state.background > 0 && std::size_t(m_state.background) < m_colours.size())
         format.background = m_colours[std::size_t(m_state.background)];
+    m_lastFormat.emplace(key, format);
     return format;
 }
 
@@ -516,6 +531,7 @@ void Reader::finishFontEntry()
     QString family;
     codePages::decoder(codePage).appendDecoded(m_entryName, family);
     m_fonts.insert(m_entryFont, Font{family.trimmed(), m_entryCharset});
+    ++m_tablesChanged;
     m_entryName.clear();
     m_entryCharset = -1;
 }
@@ -528,6 +544,7 @@ void Reader::finishColourEntry()
         m_colours.emplace_back(Rgb(std::max(m_red, 0)) << 16 | Rgb(std::max(m_green, 0)) << 8 |
                                Rgb(std::max(m_blue, 0)));
     m_red = m_green = m_blue = -1;
+    ++m_tablesChanged;
     if (m_colours.size() > 65536)
         m_colours.pop_back(); // no document needs more; the table cannot grow for ever
 }

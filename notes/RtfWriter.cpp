@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include <charconv>
 #include <vector>
 
 namespace rtfWriter {
@@ -59,6 +60,15 @@ private:
 QByteArray number(int value)
 {
     return QByteArray::number(value);
+}
+
+// Appends a control word with its number, without a temporary.
+void appendWord(QByteArray& out, const char* word, int value)
+{
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(word);
+    out.append(digits, end - digits);
 }
 
 std::vector<Segment> Writer::segments(const QString& text) const
@@ -134,8 +144,7 @@ void Writer::writeText(QStringView text, const codePages::Encoder& encoder)
         default:
             break;
         }
-        m_body.append("\\u");
-        m_body.append(number(c > 0x7fff ? int(c) - 0x10000 : int(c)));
+        appendWord(m_body, "\\u", c > 0x7fff ? int(c) - 0x10000 : int(c));
         const int byte = encoder.byteFor(c);
         if (byte < 0) {
             m_body.append('?');
@@ -150,6 +159,12 @@ void Writer::writeText(QStringView text, const codePages::Encoder& encoder)
 
 void Writer::writeBody()
 {
+    qsizetype characters = 0;
+    for (const richText::Paragraph& paragraph : m_document.paragraphs) {
+        for (const richText::Run& run : paragraph.runs)
+            characters += run.text.size() + 40;
+    }
+    m_body.reserve(characters * 2);
     for (const richText::Paragraph& paragraph : m_document.paragraphs) {
         m_body.append("\\pard");
         switch (paragraph.alignment) {
@@ -170,14 +185,10 @@ void Writer::writeBody()
             const CharFormat& format = run.format;
             for (const Segment& segment : segments(run.text)) {
                 m_body.append("\\plain");
-                if (!format.family.isEmpty()) {
-                    m_body.append("\\f");
-                    m_body.append(number(fontIndex(format.family, segment.codePage)));
-                }
-                if (format.halfPoints > 0) {
-                    m_body.append("\\fs");
-                    m_body.append(number(format.halfPoints));
-                }
+                if (!format.family.isEmpty())
+                    appendWord(m_body, "\\f", fontIndex(format.family, segment.codePage));
+                if (format.halfPoints > 0)
+                    appendWord(m_body, "\\fs", format.halfPoints);
                 if (format.bold)
                     m_body.append("\\b");
                 if (format.italic)
@@ -186,14 +197,10 @@ void Writer::writeBody()
                     m_body.append("\\ul");
                 if (format.strikeOut)
                     m_body.append("\\strike");
-                if (format.colour) {
-                    m_body.append("\\cf");
-                    m_body.append(number(colourIndex(*format.colour)));
-                }
-                if (format.background) {
-                    m_body.append("\\highlight");
-                    m_body.append(number(colourIndex(*format.background)));
-                }
+                if (format.colour)
+                    appendWord(m_body, "\\cf", colourIndex(*format.colour));
+                if (format.background)
+                    appendWord(m_body, "\\highlight", colourIndex(*format.background));
                 m_body.append(' ');
                 writeText(QStringView(run.text).sliced(segment.from, segment.to - segment.from),
                           codePages::encoder(segment.codePage));
