@@ -331,6 +331,12 @@ void TestRtfCodec::plainText_data()
     QTest::newRow("RTF after a blank is text")
         << QByteArray(" {\\rtf1 x}") << QStringList{" {\\rtf1 x}"};
     QTest::newRow("tabs stay") << QByteArray("a\tb") << QStringList{"a\tb"};
+    // What RTF cannot carry back is no text: control characters, bytes that are not UTF-8.
+    QTest::newRow("control characters dropped")
+        << QByteArray("p\x01\0\0\0\r\ntext\n", 12) << QStringList{"p", "text"};
+    QTest::newRow("invalid UTF-8 shown as replacement") << QByteArray("a\xff"
+                                                                      "b")
+                                                        << QStringList{QStringLiteral("a\ufffdb")};
 }
 
 void TestRtfCodec::plainText()
