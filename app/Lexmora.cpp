@@ -5,6 +5,7 @@
 #include "listings/FormatSettings.h"
 #include "lists/ListTexts.h"
 #include "platform/BusyCursor.h"
+#include "notes/NotesTexts.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
 #include "platform/TComboBox.h"
@@ -70,6 +71,10 @@ TForm1::TForm1(Edition edition, Dialogs& dialogs, const TextCodec& codec, QWidge
                   listTexts::openDialog3DefaultExt),
       SaveDialog3(TFileDialog::Mode::Save, listTexts::saveDialog3Filter,
                   listTexts::saveDialog3DefaultExt),
+      OpenDialog2(TFileDialog::Mode::Open, notesTexts::openDialog2Filter,
+                  notesTexts::openDialog2DefaultExt, TFileDialog::FilterChoice::Remembered),
+      SaveDialog2(TFileDialog::Mode::Save, notesTexts::saveDialog2Filter,
+                  notesTexts::saveDialog2DefaultExt, TFileDialog::FilterChoice::Remembered),
       m_edition(edition), m_dialogs(std::make_unique<BusyCursorDialogs>(dialogs)), m_codec(codec),
       m_formatSettings(std::make_unique<FormatSettings>(FormatSettings::fromSystem()))
 {
@@ -132,9 +137,15 @@ void TForm1::createControls()
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
     RichEdit1->setGeometry(m_edition == Edition::Full ? QRect(0, 80, kClientWidth, 81)
                                                       : QRect(0, 72, kClientWidth, 86));
-    RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Scroll bars only when the text needs them; lines wrap at the editor's width; new
+    // paragraphs are centred; the window's font; Tab moves on, as in the fields.
+    RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    RichEdit1->setLineWrapMode(QTextEdit::WidgetWidth);
+    RichEdit1->setAlignment(Qt::AlignHCenter);
+    RichEdit1->setTabChangesFocus(true);
     RichEdit1->hide();
+    setTabOrder(ComboBox2, RichEdit1);
 
     OleContainer1 = new QWidget(m_client);
     OleContainer1->setObjectName(QStringLiteral("OleContainer1"));

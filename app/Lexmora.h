@@ -62,6 +62,7 @@ public:
     TFileListBox FileListBox1;
     TFileDialog OpenDialog1, SaveDialog1, OpenDialog3, SaveDialog3; // list import and export
     TTimer* Timer1 = nullptr; // automatic registration, full edition only
+    TFileDialog OpenDialog2, SaveDialog2;                           // notes
 
     // Window and fields (app/FieldHandlers.cpp)
     void FormActivate();
@@ -140,6 +141,10 @@ public:
     void On2Click();
     void Off2Click();
     void Timer1Timer();
+    // Notes editor (notes/NotesCommands.cpp)
+    void OpenAs1Click();
+    void SaveAs1Click();
+    void CloseEditor1Click();
 
 protected:
     bool event(QEvent* event) override;

@@ -14,6 +14,7 @@ struct MenuItem {
     const char* caption;
     TForm1::Handler handler; // nullptr for an item that opens a submenu
     bool fullEditionOnly = false;
+    bool disabledAtStart = false;
 };
 
 using F = TForm1;
@@ -22,12 +23,12 @@ using F = TForm1;
 const MenuItem kMenu[] = {
     {"", "Files1", "&File", nullptr},
     {"Files1", "OpenList1", "&Open List Primary Field As....", &F::OpenList1Click},
-    {"Files1", "OpenAs1", "&Open Notes As....", nullptr},
-    {"Files1", "SaveAs1", "&Save Notes As...", nullptr},
+    {"Files1", "OpenAs1", "&Open Notes As....", &F::OpenAs1Click},
+    {"Files1", "SaveAs1", "&Save Notes As...", &F::SaveAs1Click},
     {"Files1", "SaveListOtherName1", "&Save List Primary Field As...", &F::SaveListOtherName1Click},
     {"Files1", "SaveActual1", "&Save Actual Fields...", &F::SaveActual1Click},
     {"Files1", "SaveBoth1", "&Save Both Fields Consecutively...", &F::SaveBoth1Click},
-    {"Files1", "CloseEditor1", "&Close Editor...", nullptr},
+    {"Files1", "CloseEditor1", "&Close Editor...", &F::CloseEditor1Click, false, true},
     {"Files1", "Exit2", "&Quit", &F::Exit2Click},
 
     {"", "ools1", "&Tools", nullptr},
@@ -150,6 +151,7 @@ void TForm1::createMenu()
         if (item.handler) {
             const Handler handler = item.handler;
             connect(action, &QAction::triggered, this, [this, handler] { dispatch(handler); });
+            action->setEnabled(!item.disabledAtStart);
         } else {
             action->setEnabled(false); // a command of a later part of the program
         }

@@ -10,8 +10,15 @@ class QWidget;
 struct FileDialogRequest {
     enum class Mode { Open, Save };
     Mode mode = Mode::Open;
-    QString filter;   // Qt syntax: "Log File (*.log);;All Files (*.*)"
-    QString fileName; // the name last chosen in this dialog, empty the first time
+    QString filter;      // Qt syntax: "Log File (*.log);;All Files (*.*)"
+    QString fileName;    // the name last chosen in this dialog, empty the first time
+    int filterIndex = 0; // the filter entry preselected, 0-based
+};
+
+// What a file dialog gives back: the chosen full file name and the filter entry chosen in it.
+struct FileDialogAnswer {
+    QString fileName;
+    int filterIndex = 0;
 };
 
 // Every dialog the program shows to its user goes through this interface, so that tests can
@@ -30,6 +37,15 @@ public:
                                 const QString& preset) = 0;
     // A file dialog; the chosen full file name, or nothing when cancelled.
     virtual std::optional<QString> chooseFile(const FileDialogRequest& request) = 0;
+    // The same, telling also which filter entry was chosen; dialogs that cannot tell answer the
+    // one preselected.
+    virtual std::optional<FileDialogAnswer> chooseFileAndFilter(const FileDialogRequest& request)
+    {
+        std::optional<QString> fileName = chooseFile(request);
+        if (!fileName)
+            return std::nullopt;
+        return FileDialogAnswer{*fileName, request.filterIndex};
+    }
     // A question with the question icon and the buttons OK and Cancel; true for OK.
     virtual bool confirm(const QString& caption, const QString& text) = 0;
     // The host's alert sound.
@@ -47,6 +63,7 @@ public:
     PromptAnswer prompt(const QString& caption, const QString& label,
                         const QString& preset) override;
     std::optional<QString> chooseFile(const FileDialogRequest& request) override;
+    std::optional<FileDialogAnswer> chooseFileAndFilter(const FileDialogRequest& request) override;
     bool confirm(const QString& caption, const QString& text) override;
     void beep() override;
     void showError(const QString& caption, const QString& text) override;

@@ -17,6 +17,14 @@ Dialogs::PromptAnswer QtDialogs::prompt(const QString& caption, const QString& l
 
 std::optional<QString> QtDialogs::chooseFile(const FileDialogRequest& request)
 {
+    std::optional<FileDialogAnswer> answer = chooseFileAndFilter(request);
+    if (!answer)
+        return std::nullopt;
+    return answer->fileName;
+}
+
+std::optional<FileDialogAnswer> QtDialogs::chooseFileAndFilter(const FileDialogRequest& request)
+{
     QFileDialog dialog(m_owner);
     // Qt's own dialog: native open dialogs refuse names of files that do not exist.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -28,11 +36,15 @@ std::optional<QString> QtDialogs::chooseFile(const FileDialogRequest& request)
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
     }
+    const QStringList filters = dialog.nameFilters();
+    if (request.filterIndex > 0 && request.filterIndex < filters.size())
+        dialog.selectNameFilter(filters[request.filterIndex]);
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    const int chosenFilter = int(filters.indexOf(dialog.selectedNameFilter()));
+    return FileDialogAnswer{dialog.selectedFiles().constFirst(), qMax(chosenFilter, 0)};
 }
 
 namespace {

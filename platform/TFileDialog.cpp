@@ -3,9 +3,10 @@
 #include <QFileInfo>
 #include <QStringList>
 
-TFileDialog::TFileDialog(Mode mode, const char* filter, const char* defaultExt)
+TFileDialog::TFileDialog(Mode mode, const char* filter, const char* defaultExt,
+                         FilterChoice filterChoice)
     : m_mode(mode), m_filter(QString::fromLatin1(filter)), m_qtFilter(toQtFilter(m_filter)),
-      m_defaultExt(QString::fromLatin1(defaultExt))
+      m_defaultExt(QString::fromLatin1(defaultExt)), m_filterChoice(filterChoice)
 {
 }
 
@@ -15,10 +16,13 @@ std::optional<QString> TFileDialog::execute(Dialogs& dialogs)
     request.mode = m_mode;
     request.filter = m_qtFilter;
     request.fileName = m_fileName;
-    const std::optional<QString> chosen = dialogs.chooseFile(request);
+    request.filterIndex = m_filterIndex;
+    const std::optional<FileDialogAnswer> chosen = dialogs.chooseFileAndFilter(request);
     if (!chosen)
         return std::nullopt;
-    m_fileName = completed(*chosen);
+    if (m_filterChoice == FilterChoice::Remembered)
+        m_filterIndex = chosen->filterIndex;
+    m_fileName = completed(chosen->fileName);
     return m_fileName;
 }
 

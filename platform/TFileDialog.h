@@ -10,14 +10,17 @@
 // A file dialog as the window's commands know it: a filter written the Windows way
 // ("Description|*.a;*.b|Description|*.c"), a default extension setting, and the file name last
 // chosen in it, which it offers again the next time. It shows itself through `Dialogs`, with the
-// filter in Qt's syntax and its first entry selected; a save dialog replaces a file without
-// asking.
+// filter in Qt's syntax and its first entry selected (or, where asked, the entry chosen last
+// time); a save dialog replaces a file without asking.
 class TFileDialog {
 public:
     using Mode = FileDialogRequest::Mode;
+    // Which filter entry each use preselects.
+    enum class FilterChoice { First, Remembered };
 
     // `filter` and `defaultExt` are Latin-1 texts.
-    TFileDialog(Mode mode, const char* filter, const char* defaultExt);
+    TFileDialog(Mode mode, const char* filter, const char* defaultExt,
+                FilterChoice filterChoice = FilterChoice::First);
 
     Mode mode() const { return m_mode; }
     const QString& filter() const { return m_filter; }
@@ -25,6 +28,8 @@ public:
     const QString& defaultExt() const { return m_defaultExt; }
     // The name last chosen, empty the first time.
     const QString& fileName() const { return m_fileName; }
+    // The filter entry the next use preselects, 0-based.
+    int filterIndex() const { return m_filterIndex; }
 
     // Shows the dialog: the chosen full file name, or nothing when it is cancelled. A name typed
     // without an extension, of no existing file, gets the default extension.
@@ -44,4 +49,6 @@ private:
     QString m_qtFilter;
     QString m_defaultExt;
     QString m_fileName;
+    FilterChoice m_filterChoice;
+    int m_filterIndex = 0;
 };

@@ -3,7 +3,7 @@
 #
 #   tools/fuzz.sh [seconds per target] [target ...]
 #
-# Seconds default to 30; targets to all of them (listfile textcodec integer paths datetime).
+# Seconds default to 30; targets to all of them (listfile textcodec integer paths datetime rtf).
 # The seeds in fuzz/corpus/<target> are only read; the inputs a run finds are kept in
 # build-fuzz/corpus/<target>, so a later run goes on from them, and a crashing input is written to
 # build-fuzz/<target>-crash-<hash>. Fails when any target crashed.
@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 tools/install-deps.sh fuzz
 seconds=${1:-30}
 [ $# -gt 0 ] && shift
-targets=${*:-listfile textcodec integer paths datetime}
+targets=${*:-listfile textcodec integer paths datetime rtf}
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DLEXMORIX_FUZZ=ON >/dev/null

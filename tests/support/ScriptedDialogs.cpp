@@ -15,6 +15,11 @@ void ScriptedDialogs::chooseFile(const QString& fileName)
     m_script.push_back(FileReply{fileName});
 }
 
+void ScriptedDialogs::chooseFile(const QString& fileName, int filterIndex)
+{
+    m_script.push_back(FileReply{fileName, filterIndex});
+}
+
 void ScriptedDialogs::cancelFileDialog()
 {
     m_script.push_back(FileReply{std::nullopt});
@@ -63,9 +68,21 @@ Dialogs::PromptAnswer ScriptedDialogs::prompt(const QString& caption, const QStr
 
 std::optional<QString> ScriptedDialogs::chooseFile(const FileDialogRequest& request)
 {
+    std::optional<FileDialogAnswer> answer = chooseFileAndFilter(request);
+    if (!answer)
+        return std::nullopt;
+    return answer->fileName;
+}
+
+std::optional<FileDialogAnswer>
+ScriptedDialogs::chooseFileAndFilter(const FileDialogRequest& request)
+{
     fileRequests << request;
     const auto reply = take<FileReply>("file dialog");
-    return reply ? reply->fileName : std::nullopt;
+    if (!reply || !reply->fileName)
+        return std::nullopt;
+    return FileDialogAnswer{*reply->fileName,
+                            reply->filterIndex < 0 ? request.filterIndex : reply->filterIndex};
 }
 
 bool ScriptedDialogs::confirm(const QString& caption, const QString& text)

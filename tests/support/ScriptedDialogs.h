@@ -28,6 +28,7 @@ public:
     void answerPrompt(const QString& text); // OK with this text (replacing the preset)
     void cancelPrompt();
     void chooseFile(const QString& fileName);
+    void chooseFile(const QString& fileName, int filterIndex); // with this filter entry chosen
     void cancelFileDialog();
     void answerConfirm(bool ok);
     void runBeforeNextDialog(std::function<void()> action);
@@ -37,6 +38,7 @@ public:
     PromptAnswer prompt(const QString& caption, const QString& label,
                         const QString& preset) override;
     std::optional<QString> chooseFile(const FileDialogRequest& request) override;
+    std::optional<FileDialogAnswer> chooseFileAndFilter(const FileDialogRequest& request) override;
     bool confirm(const QString& caption, const QString& text) override;
     void beep() override { ++beeps; }
     void showError(const QString& caption, const QString& text) override;
@@ -55,6 +57,7 @@ private:
     };
     struct FileReply {
         std::optional<QString> fileName;
+        int filterIndex = -1; // -1: the one preselected
     };
     struct ConfirmReply {
         bool ok;

@@ -1,0 +1,149 @@
+#include "notes/EditorDocument.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <cmath>
+
+namespace editorDocument {
+namespace {
+
+using richText::Alignment;
+
+Qt::Alignment toQt(Alignment alignment)
+{
+    switch (alignment) {
+    case Alignment::Center:
+        return Qt::AlignHCenter;
+    case Alignment::Right:
+        return Qt::AlignRight;
+    case Alignment::Justify:
+        return Qt::AlignJustify;
+    case Alignment::Left:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+Alignment fromQt(Qt::Alignment alignment)
+{
+    if (alignment & Qt::AlignHCenter)
+        return Alignment::Center;
+    if (alignment & Qt::AlignRight)
+        return Alignment::Right;
+    if (alignment & Qt::AlignJustify)
+        return Alignment::Justify;
+    return Alignment::Left;
+}
+
+QTextCharFormat toQt(const richText::CharFormat& format)
+{
+    QTextCharFormat result;
+    if (!format.family.isEmpty())
+        result.setFontFamilies({format.family});
+    if (format.halfPoints > 0)
+        result.setFontPointSize(format.halfPoints / 2.0);
+    if (format.bold)
+        result.setFontWeight(QFont::Bold);
+    if (format.italic)
+        result.setFontItalic(true);
+    if (format.underline)
+        result.setFontUnderline(true);
+    if (format.strikeOut)
+        result.setFontStrikeOut(true);
+    if (format.colour)
+        result.setForeground(QColor(QRgb(*format.colour)));
+    if (format.background)
+        result.setBackground(QColor(QRgb(*format.background)));
+    return result;
+}
+
+// Characters that would make blocks or frames of their own in a QTextDocument.
+QString asRunText(const QString& text)
+{
+    QString result = text;
+    for (QChar& c : result) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == u'\r' || u == u'\x2029' || u == u'\xfdd0' || u == u'\xfdd1')
+            c = u' ';
+    }
+    return result;
+}
+
+std::optional<richText::Rgb> brushColour(const QTextCharFormat& format, int property)
+{
+    if (!format.hasProperty(property))
+        return std::nullopt;
+    const QBrush brush = format.brushProperty(property);
+    if (brush.style() == Qt::NoBrush)
+        return std::nullopt;
+    return richText::Rgb(brush.color().rgb() & 0xffffff);
+}
+
+} // namespace
+
+int halfPointsForPixels(int pixels)
+{
+    // The smallest half-point size that Windows shows at this many pixels.
+    return int(std::ceil(pixels * 1.5 - 0.75));
+}
+
+void fill(QTextDocument& target, const richText::Document& document)
+{
+    const bool undo = target.isUndoRedoEnabled();
+    target.setUndoRedoEnabled(false); // also drops the old history: the content is new
+    target.clear();
+    QTextCursor cursor(&target);
+    cursor.beginEditBlock();
+    bool first = true;
+    for (const richText::Paragraph& paragraph : document.paragraphs) {
+        QTextBlockFormat block;
+        block.setAlignment(toQt(paragraph.alignment));
+        if (first)
+            cursor.setBlockFormat(block);
+        else
+            cursor.insertBlock(block, QTextCharFormat());
+        first = false;
+        for (const richText::Run& run : paragraph.runs)
+            cursor.insertText(asRunText(run.text), toQt(run.format));
+    }
+    cursor.endEditBlock();
+    target.setUndoRedoEnabled(undo);
+}
+
+richText::Document read(const QTextDocument& source)
+{
+    const QFont base = source.defaultFont();
+    richText::Document document;
+    document.paragraphs.clear();
+    for (QTextBlock block = source.begin(); block.isValid(); block = block.next()) {
+        richText::Paragraph paragraph;
+        paragraph.alignment = fromQt(block.blockFormat().alignment());
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid())
+                continue;
+            const QTextCharFormat format = fragment.charFormat();
+            const QFont font = format.font().resolve(base);
+            richText::CharFormat run;
+            run.family = font.family();
+            run.halfPoints = font.pointSizeF() > 0 ? int(std::lround(font.pointSizeF() * 2))
+                                                   : halfPointsForPixels(font.pixelSize());
+            run.bold = font.bold();
+            run.italic = font.italic();
+            run.underline = font.underline();
+            run.strikeOut = font.strikeOut();
+            run.colour = brushColour(format, QTextFormat::ForegroundBrush);
+            run.background = brushColour(format, QTextFormat::BackgroundBrush);
+            QString text = fragment.text();
+            text.remove(QChar::ObjectReplacementCharacter); // pictures are not kept
+            paragraph.append(text, run);
+        }
+        document.paragraphs.push_back(std::move(paragraph));
+    }
+    document.normalise();
+    return document;
+}
+
+} // namespace editorDocument

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "notes/RichText.h"
+
+class QTextDocument;
+
+// Moves the plain document model into and out of the notes editor's QTextDocument.
+namespace editorDocument {
+
+// Replaces the whole content of `target` with `document`; unset fonts and sizes take the
+// editor's own font.
+void fill(QTextDocument& target, const richText::Document& document);
+
+// The content of `source` with every run's font resolved against the editor's font, so each run
+// names its family and size.
+richText::Document read(const QTextDocument& source);
+
+// RTF sizes are half points; a font given in pixels (as the window's are) is taken at 96 dots
+// per inch, rounded as Windows rounds a point size to pixels (11 pixels: 8 points).
+int halfPointsForPixels(int pixels);
+
+} // namespace editorDocument

@@ -1,0 +1,54 @@
+// The notes editor's commands: open a file into it, save it, close it.
+#include "app/Lexmora.h"
+
+#include "notes/EditorDocument.h"
+#include "notes/NotesFile.h"
+#include "platform/Exceptions.h"
+
+#include <QAction>
+#include <QTextEdit>
+
+namespace {
+
+constexpr int kOpenHeight = 400;
+constexpr int kClosedHeight = 86;
+
+void setCloseEditorEnabled(TForm1& form, bool enabled)
+{
+    if (auto* item = form.findChild<QAction*>(QStringLiteral("CloseEditor1")))
+        item->setEnabled(enabled);
+}
+
+} // namespace
+
+void TForm1::OpenAs1Click()
+{
+    try {
+        if (const std::optional<QString> fileName = OpenDialog2.execute(dialogs())) {
+            const richText::Document document =
+                notesFile::load(*fileName, m_codec, richText::Alignment::Center);
+            editorDocument::fill(*RichEdit1->document(), document);
+        }
+    } catch (const EFOpenError&) {
+        // A file that cannot be opened leaves the editor as it was, without a word.
+        return;
+    }
+    RichEdit1->resize(RichEdit1->width(), kOpenHeight);
+    RichEdit1->show();
+    setCloseEditorEnabled(*this, true);
+}
+
+void TForm1::SaveAs1Click()
+{
+    const std::optional<QString> fileName = SaveDialog2.execute(dialogs());
+    if (!fileName)
+        return;
+    notesFile::save(*fileName, editorDocument::read(*RichEdit1->document()));
+    setCloseEditorEnabled(*this, false);
+}
+
+void TForm1::CloseEditor1Click()
+{
+    RichEdit1->resize(RichEdit1->width(), kClosedHeight);
+    RichEdit1->hide();
+}

@@ -1,0 +1,75 @@
+#include "notes/NotesFile.h"
+
+#include "notes/NotesTexts.h"
+#include "notes/RtfReader.h"
+#include "notes/RtfWriter.h"
+#include "platform/Exceptions.h"
+#include "platform/FileIO.h"
+#include "platform/TextCodec.h"
+
+#include <new>
+
+namespace notesFile {
+
+using richText::Document;
+
+Document fromPlainText(QByteArrayView bytes, const TextCodec& codec, richText::Alignment alignment)
+{
+    Document document;
+    document.paragraphs.clear();
+    qsizetype start = 0;
+    const qsizetype size = bytes.size();
+    auto addLine = [&](qsizetype end) {
+        richText::Paragraph paragraph;
+        paragraph.alignment = alignment;
+        paragraph.append(codec.decode(bytes.sliced(start, end - start)), richText::CharFormat{});
+        document.paragraphs.push_back(std::move(paragraph));
+    };
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = bytes[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        addLine(i);
+        if (c == '\r' && i + 1 < size && bytes[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    // A last line without its end still is a line; an empty file is one empty paragraph.
+    if (start < size || document.paragraphs.empty())
+        addLine(size);
+    document.normalise();
+    return document;
+}
+
+Document fromBytes(QByteArrayView bytes, const TextCodec& codec, richText::Alignment plainAlignment)
+{
+    if (std::optional<Document> rich = rtfReader::read(bytes))
+        return std::move(*rich);
+    return fromPlainText(bytes, codec, plainAlignment);
+}
+
+Document load(const QString& fileName, const TextCodec& codec, richText::Alignment plainAlignment)
+{
+    try {
+        return fromBytes(fileio::readWholeFile(fileName), codec, plainAlignment);
+    } catch (const std::bad_alloc&) {
+        throw EOutOfResources(QString::fromLatin1(notesTexts::failedToLoadStream));
+    }
+}
+
+void save(const QString& fileName, const Document& document)
+{
+    QByteArray bytes;
+    try {
+        bytes = rtfWriter::write(document);
+    } catch (const std::bad_alloc&) {
+        throw EOutOfResources(QString::fromLatin1(notesTexts::failedToSaveStream));
+    }
+    try {
+        fileio::writeWholeFile(fileName, bytes);
+    } catch (const EWriteError&) {
+        throw EOutOfResources(QString::fromLatin1(notesTexts::failedToSaveStream));
+    }
+}
+
+} // namespace notesFile

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "notes/RichText.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+class TextCodec;
+
+// Notes files: read as rich text, or as plain text when they are not rich text, and always
+// written as rich text.
+namespace notesFile {
+
+// Plain text in the fields' code page: CR, LF and CR LF each end a line; every paragraph gets
+// `alignment`.
+richText::Document fromPlainText(QByteArrayView bytes, const TextCodec& codec,
+                                 richText::Alignment alignment);
+
+// The document the bytes hold: RTF when they are valid rich text, plain text otherwise.
+richText::Document fromBytes(QByteArrayView bytes, const TextCodec& codec,
+                             richText::Alignment plainAlignment);
+
+// Reads the file through the program's one reader: a file that cannot be opened or read fails
+// with EFOpenError ("Cannot open file ..."); one too big to hold, with "Failed to Load Stream".
+richText::Document load(const QString& fileName, const TextCodec& codec,
+                        richText::Alignment plainAlignment);
+
+// Replaces the file with the document as RTF, whole or not at all. A file that cannot be created
+// fails with EFCreateError ("Cannot create file ..."); a write that fails, with "Failed to Save
+// Stream".
+void save(const QString& fileName, const richText::Document& document);
+
+} // namespace notesFile

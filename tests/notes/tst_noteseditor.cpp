@@ -1,0 +1,353 @@
+// The notes editor in the real window: its settings, the open, save and close commands, their
+// dialogs, the window's height and the failures.
+#include "app/Lexmora.h"
+#include "notes/NotesTexts.h"
+#include "platform/FileIO.h"
+#include "platform/TComboBox.h"
+#include "platform/TFileDialog.h"
+#include "support/TestWorkspace.h"
+#include "support/WindowFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+
+#include <cerrno>
+#include <memory>
+
+namespace {
+
+struct Notes {
+    explicit Notes(Edition edition = Edition::Full) : window(edition) { window.showAndActivate(); }
+
+    TForm1& form() const { return window.form(); }
+    QTextEdit& editor() const { return *window.form().RichEdit1; }
+    bool closeEnabled() const { return window.action("CloseEditor1")->isEnabled(); }
+    // Opens `name` from the working directory, or cancels the dialog for a null name.
+    void open(const QString& name)
+    {
+        if (name.isNull())
+            window.dialogs.cancelFileDialog();
+        else
+            window.dialogs.chooseFile(fileio::fullPath(name));
+        window.trigger("OpenAs1");
+    }
+    void save(const QString& name)
+    {
+        window.dialogs.chooseFile(fileio::fullPath(name));
+        window.trigger("SaveAs1");
+    }
+    QStringList errors() const
+    {
+        QStringList texts;
+        for (const ScriptedDialogs::Error& error : window.dialogs.errors)
+            texts << error.text;
+        return texts;
+    }
+
+    TestWorkspace workspace; // first: the window starts in its working directory
+    WindowFixture window;
+};
+
+int fullHeight(Edition edition)
+{
+    return edition == Edition::Full ? 87 : 81;
+}
+
+ssize_t failingWrite(int, const void*, size_t)
+{
+    errno = EIO;
+    return -1;
+}
+
+} // namespace
+
+class TestNotesEditor : public QObject {
+    Q_OBJECT
+private slots:
+    void editorAtStart_data();
+    void editorAtStart();
+    void openCancelledShowsTheEditor_data();
+    void openCancelledShowsTheEditor();
+    void fileThatCannotBeOpenedChangesNothing();
+    void opensRichAndPlainText();
+    void savesRichTextWhateverTheName();
+    void saveBeforeShowingWritesAnEmptyDocument();
+    void closeKeepsTheContent_data();
+    void closeKeepsTheContent();
+    void counterOverTheOpenEditor();
+    void saveFailures();
+    void dialogs();
+    void typedTextIsSavedWithoutLengthCap();
+};
+
+void TestNotesEditor::editorAtStart_data()
+{
+    QTest::addColumn<Edition>("edition");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("full") << Edition::Full << QRect(0, 80, 593, 81);
+    QTest::newRow("basic") << Edition::Basic << QRect(0, 72, 593, 86);
+}
+
+void TestNotesEditor::editorAtStart()
+{
+    QFETCH(Edition, edition);
+    QFETCH(QRect, geometry);
+    Notes notes(edition);
+    QTextEdit& editor = notes.editor();
+    QCOMPARE(editor.geometry(), geometry);
+    QVERIFY(editor.isHidden());
+    QVERIFY(editor.document()->isEmpty());
+    QCOMPARE(notes.form().clientSize(), QSize(593, fullHeight(edition)));
+    QCOMPARE(editor.horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    QCOMPARE(editor.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    QCOMPARE(editor.lineWrapMode(), QTextEdit::WidgetWidth);
+    QCOMPARE(editor.alignment(), Qt::AlignHCenter);
+    QCOMPARE(editor.font(), notes.form().font());
+
+    for (const char* name : {"OpenAs1", "SaveAs1"})
+        QVERIFY(notes.window.action(name)->isEnabled());
+    QVERIFY(!notes.closeEnabled());
+}
+
+void TestNotesEditor::openCancelledShowsTheEditor_data()
+{
+    QTest::addColumn<Edition>("edition");
+    QTest::addColumn<int>("openHeight");
+    QTest::newRow("full") << Edition::Full << 480;
+    QTest::newRow("basic") << Edition::Basic << 472;
+}
+
+void TestNotesEditor::openCancelledShowsTheEditor()
+{
+    QFETCH(Edition, edition);
+    QFETCH(int, openHeight);
+    Notes notes(edition);
+    const QPoint corner = notes.form().geometry().topLeft();
+    notes.open(QString());
+    QVERIFY(notes.editor().isVisible());
+    QCOMPARE(notes.editor().height(), 400);
+    QVERIFY(notes.editor().document()->isEmpty());
+    QVERIFY(notes.closeEnabled());
+    QCOMPARE(notes.form().clientSize(), QSize(593, openHeight));
+    QCOMPARE(notes.form().geometry().topLeft(), corner); // it grows downward
+    QVERIFY(notes.errors().isEmpty());
+
+    // Third in the tab order, after the two fields; Tab leaves it again.
+    WindowFixture::press(*notes.form().ComboBox2, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), &notes.editor());
+    QTest::keyClick(&notes.editor(), Qt::Key_Tab);
+    QVERIFY(notes.editor().document()->isEmpty());
+}
+
+void TestNotesEditor::fileThatCannotBeOpenedChangesNothing()
+{
+    Notes notes;
+    notes.open(QStringLiteral("missing.rtf"));
+    QVERIFY(notes.editor().isHidden());
+    QCOMPARE(notes.editor().height(), 81);
+    QVERIFY(!notes.closeEnabled());
+
+    QDir().mkdir(QStringLiteral("folder.txt")); // opens, but is no file
+    notes.open(QStringLiteral("folder.txt"));
+    QVERIFY(notes.editor().isHidden());
+    QVERIFY(!notes.closeEnabled());
+    QVERIFY(notes.errors().isEmpty());
+    QVERIFY(notes.window.dialogs.unexpected.isEmpty());
+}
+
+void TestNotesEditor::opensRichAndPlainText()
+{
+    Notes notes;
+    notes.workspace.writeFile(QStringLiteral("plain.txt"), "first\r\n{\\b not bold}\nthird");
+    notes.open(QStringLiteral("plain.txt"));
+    QTextDocument& document = *notes.editor().document();
+    QCOMPARE(document.toPlainText(), QStringLiteral("first\n{\\b not bold}\nthird"));
+    QCOMPARE(document.blockCount(), 3);
+    QCOMPARE(document.begin().blockFormat().alignment(), Qt::AlignHCenter);
+
+    notes.workspace.writeFile(
+        QStringLiteral("rich.rtf"),
+        "{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0\\fcharset238 Arial;}}\\pard\\qr\\f0\\fs24 "
+        "\\b \\'8eluv\\b0 ou\\par}");
+    notes.open(QStringLiteral("rich.rtf"));
+    QCOMPARE(document.toPlainText(), QStringLiteral("Žluvou"));
+    const QTextBlock block = document.begin();
+    QCOMPARE(block.blockFormat().alignment(), Qt::AlignRight);
+    const QTextFragment bold = block.begin().fragment();
+    QCOMPARE(bold.text(), QStringLiteral("Žluv"));
+    QVERIFY(bold.charFormat().font().bold());
+    QCOMPARE(bold.charFormat().fontFamilies().toStringList(), QStringList{"Arial"});
+    QCOMPARE(bold.charFormat().fontPointSize(), 12.0);
+    QVERIFY(!(++block.begin()).fragment().charFormat().font().bold());
+    QVERIFY(notes.errors().isEmpty());
+}
+
+void TestNotesEditor::savesRichTextWhateverTheName()
+{
+    Notes notes;
+    notes.open(QString());
+    QTextCursor cursor(notes.editor().document());
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText(QStringLiteral("Tučně"), bold);
+    cursor.insertText(QStringLiteral(" plain"), QTextCharFormat());
+
+    notes.save(QStringLiteral("notes.txt"));
+    QVERIFY(!notes.closeEnabled());
+    QVERIFY(notes.editor().isVisible()); // saving neither shows nor hides
+    const QByteArray bytes = notes.workspace.readFile(QStringLiteral("notes.txt"));
+    QVERIFY2(bytes.startsWith("{\\rtf1\\ansi\\ansicpg1250"), bytes.constData());
+    QVERIFY2(bytes.contains("\\fcharset238 MS Sans Serif;"), bytes.constData());
+    QVERIFY2(bytes.contains("\\fs16\\b Tu\\u269\\'e8n\\u283\\'ec"), bytes.constData());
+
+    notes.editor().clear();
+    notes.open(QStringLiteral("notes.txt"));
+    QCOMPARE(notes.editor().toPlainText(), QStringLiteral("Tučně plain")); // not the markup
+    QVERIFY(notes.editor().document()->begin().begin().fragment().charFormat().font().bold());
+    QCOMPARE(notes.editor().document()->begin().blockFormat().alignment(), Qt::AlignHCenter);
+    QVERIFY(notes.closeEnabled());
+}
+
+void TestNotesEditor::saveBeforeShowingWritesAnEmptyDocument()
+{
+    Notes notes;
+    notes.save(QStringLiteral("empty.rtf"));
+    QVERIFY(notes.editor().isHidden());
+    const QByteArray bytes = notes.workspace.readFile(QStringLiteral("empty.rtf"));
+    QVERIFY2(bytes.startsWith("{\\rtf1") && bytes.endsWith("}\r\n"), bytes.constData());
+    notes.open(QStringLiteral("empty.rtf"));
+    QVERIFY(notes.editor().document()->isEmpty());
+}
+
+void TestNotesEditor::closeKeepsTheContent_data()
+{
+    openCancelledShowsTheEditor_data();
+}
+
+void TestNotesEditor::closeKeepsTheContent()
+{
+    QFETCH(Edition, edition);
+    QFETCH(int, openHeight);
+    Notes notes(edition);
+    notes.workspace.writeFile(QStringLiteral("a.txt"), "kept");
+    notes.open(QStringLiteral("a.txt"));
+    notes.window.trigger("CloseEditor1");
+    QVERIFY(notes.editor().isHidden());
+    QCOMPARE(notes.editor().height(), 86);
+    QVERIFY(notes.closeEnabled()); // closing leaves the command as it is
+    QCOMPARE(notes.form().clientSize(), QSize(593, fullHeight(edition)));
+
+    notes.open(QString());
+    QCOMPARE(notes.editor().toPlainText(), QStringLiteral("kept"));
+    QCOMPARE(notes.form().clientSize(), QSize(593, openHeight));
+
+    // Close on a hidden editor changes nothing visible.
+    notes.window.trigger("CloseEditor1");
+    notes.window.trigger("CloseEditor1");
+    QCOMPARE(notes.form().clientSize(), QSize(593, fullHeight(edition)));
+}
+
+void TestNotesEditor::counterOverTheOpenEditor()
+{
+    Notes notes;
+    notes.open(QString());
+    notes.window.trigger("On1");
+    QCOMPARE(notes.form().clientSize(), QSize(593, 480));
+    notes.window.trigger("CloseEditor1");
+    QCOMPARE(notes.form().clientSize(), QSize(593, 110));
+}
+
+void TestNotesEditor::saveFailures()
+{
+    Notes notes;
+    notes.open(QString());
+    QDir().mkdir(QStringLiteral("folder.rtf"));
+    notes.save(QStringLiteral("folder.rtf"));
+    QCOMPARE(notes.errors(),
+             QStringList{QStringLiteral("Cannot create file \"%1\". Is a directory.")
+                             .arg(fileio::fullPath(QStringLiteral("folder.rtf")))});
+    QVERIFY(notes.closeEnabled()); // keeps its state
+
+    notes.workspace.writeFile(QStringLiteral("old.rtf"), "old");
+    const auto previous = fileio::setWriteFunctionForTesting(&failingWrite);
+    notes.save(QStringLiteral("old.rtf"));
+    fileio::setWriteFunctionForTesting(previous);
+    QCOMPARE(notes.errors().value(1), QStringLiteral("Failed to Save Stream."));
+    QCOMPARE(notes.workspace.readFile(QStringLiteral("old.rtf")), QByteArray("old"));
+    QVERIFY(notes.closeEnabled());
+}
+
+void TestNotesEditor::dialogs()
+{
+    Notes notes;
+    QCOMPARE(notes.form().OpenDialog2.filter(),
+             QStringLiteral("Text Files|*.txt;*.rtf;*.nfo;*.inf;*.cfg;*.ini;*.wri;*.doc;*.dok;"
+                            "*.notes;*.not;*.bat;*.bak"));
+    QCOMPARE(notes.form().SaveDialog2.filter(),
+             QStringLiteral("Rich Text File|*.rtf|Text file|*.txt|Info File|*.inf|Nfo File|*.nfo|"
+                            "All Files|*.*"));
+    QCOMPARE(notes.form().OpenDialog2.defaultExt(), QStringLiteral("*.rtf"));
+    QCOMPARE(notes.form().SaveDialog2.defaultExt(), QStringLiteral("*.rtf"));
+
+    ScriptedDialogs& dialogs = notes.window.dialogs;
+    // A typed name without an extension gets ".rtf"; the save dialog remembers its filter.
+    dialogs.chooseFile(fileio::fullPath(QStringLiteral("mine")), 1);
+    notes.window.trigger("SaveAs1");
+    QVERIFY(notes.workspace.exists(QStringLiteral("mine.rtf")));
+    dialogs.chooseFile(fileio::fullPath(QStringLiteral("mine.rtf")));
+    notes.window.trigger("SaveAs1");
+    dialogs.chooseFile(fileio::fullPath(QStringLiteral("mine")));
+    notes.window.trigger("OpenAs1");
+    QCOMPARE(dialogs.fileRequests.size(), 3);
+    QCOMPARE(dialogs.fileRequests[0].filterIndex, 0);
+    QCOMPARE(dialogs.fileRequests[1].filterIndex, 1);
+    QCOMPARE(dialogs.fileRequests[1].fileName, fileio::fullPath(QStringLiteral("mine.rtf")));
+    QCOMPARE(dialogs.fileRequests[1].mode, FileDialogRequest::Mode::Save);
+    QCOMPARE(dialogs.fileRequests[2].mode, FileDialogRequest::Mode::Open);
+    QCOMPARE(dialogs.fileRequests[2].filterIndex, 0);
+    QCOMPARE(dialogs.fileRequests[2].filter,
+             QStringLiteral("Text Files (*.txt *.rtf *.nfo *.inf *.cfg *.ini *.wri *.doc *.dok "
+                            "*.notes *.not *.bat *.bak)"));
+    QCOMPARE(notes.form().OpenDialog2.fileName(), fileio::fullPath(QStringLiteral("mine.rtf")));
+    QVERIFY(notes.editor().isVisible());
+
+    // The list dialogs keep offering their first entry.
+    dialogs.chooseFile(fileio::fullPath(QStringLiteral("list.log")), 2);
+    notes.window.trigger("SaveListOtherName1");
+    QCOMPARE(notes.form().SaveDialog1.filterIndex(), 0);
+    QVERIFY(dialogs.unexpected.isEmpty());
+}
+
+void TestNotesEditor::typedTextIsSavedWithoutLengthCap()
+{
+    Notes notes;
+    notes.open(QString());
+    QTextEdit& editor = notes.editor();
+    editor.setFocus();
+    QTest::keyClicks(&editor, QStringLiteral("ab"));
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QTest::keyClicks(&editor, QStringLiteral("cd"));
+    QCOMPARE(editor.toPlainText(), QStringLiteral("ab\ncd"));
+    QCOMPARE(editor.document()->lastBlock().blockFormat().alignment(), Qt::AlignHCenter);
+
+    // Far past the 64K characters of the Windows control, before any load.
+    QTextCursor cursor(editor.document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QString(70000, u'x'));
+    QTest::keyClicks(&editor, QStringLiteral("yz"));
+    QCOMPARE(editor.toPlainText().size(), 5 + 70000 + 2);
+
+    notes.save(QStringLiteral("typed.rtf"));
+    editor.clear();
+    notes.open(QStringLiteral("typed.rtf"));
+    QCOMPARE(editor.toPlainText().size(), 5 + 70000 + 2);
+    QVERIFY(editor.toPlainText().startsWith(QStringLiteral("ab\ncd")));
+}
+
+QTEST_MAIN(TestNotesEditor)
+#include "tst_noteseditor.moc"
