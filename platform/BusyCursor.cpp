@@ -57,6 +57,13 @@ std::optional<QString> BusyCursorDialogs::chooseFile(const FileDialogRequest& re
     return m_dialogs.chooseFile(request);
 }
 
+std::optional<FileDialogAnswer>
+BusyCursorDialogs::chooseFileAndFilter(const FileDialogRequest& request)
+{
+    const BusyCursor::Lifted lifted;
+    return m_dialogs.chooseFileAndFilter(request);
+}
+
 bool BusyCursorDialogs::confirm(const QString& caption, const QString& text)
 {
     const BusyCursor::Lifted lifted;

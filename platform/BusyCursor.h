@@ -33,6 +33,7 @@ public:
     PromptAnswer prompt(const QString& caption, const QString& label,
                         const QString& preset) override;
     std::optional<QString> chooseFile(const FileDialogRequest& request) override;
+    std::optional<FileDialogAnswer> chooseFileAndFilter(const FileDialogRequest& request) override;
     bool confirm(const QString& caption, const QString& text) override;
     void beep() override;
     void showError(const QString& caption, const QString& text) override;
