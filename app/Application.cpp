@@ -1,6 +1,8 @@
 #include "app/Application.h"
 
+#include "app/ErrorReport.h"
 #include "app/Lexmora.h"
+#include "platform/Exceptions.h"
 #include "platform/Dialogs.h"
 #include "platform/TextCodec.h"
 
@@ -8,6 +10,8 @@
 #include <QGuiApplication>
 #include <QProxyStyle>
 #include <QScreen>
+
+#include <memory>
 
 namespace {
 
@@ -35,7 +39,16 @@ int runLexmorix(int& argc, char** argv, Edition edition)
     QApplication application(argc, argv);
     applyApplicationStyle();
     QtDialogs dialogs(nullptr);
-    TForm1 window(edition, dialogs, TextCodec::active());
+    std::unique_ptr<TForm1> created;
+    try {
+        created = std::make_unique<TForm1>(edition, dialogs, TextCodec::active());
+    } catch (const Exception& failure) {
+        // The window cannot be made (a stored object does not load): say why and stop.
+        dialogs.showError(applicationTitle(QCoreApplication::applicationFilePath()),
+                          withClosingFullStop(failure.message()));
+        return 1;
+    }
+    TForm1& window = *created;
     dialogs.setOwner(&window);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window.move(screen->availableGeometry().center() - window.rect().center());

@@ -2,6 +2,7 @@
 
 #include "app/AppTexts.h"
 #include "app/ErrorReport.h"
+#include "launch/LaunchTexts.h"
 #include "listings/FormatSettings.h"
 #include "lists/ListTexts.h"
 #include "platform/BusyCursor.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -55,6 +57,17 @@ QPushButton* wideButton(const char* caption, QWidget* parent)
     button->setCursor(Qt::PointingHandCursor);
     button->setGeometry(0, 48, kClientWidth, 33);
     return button;
+}
+
+// The holder's stored object, carried in the program's resources; the window cannot be made
+// without it.
+void loadStoredObject(TOleContainer& holder, const char* resource)
+{
+    QFile stored(QString::fromLatin1(resource));
+    if (!stored.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("The stored object of %1 is missing from the program")
+                            .arg(holder.objectName()));
+    holder.loadFromStored(stored.readAll());
 }
 
 } // namespace
@@ -147,10 +160,11 @@ void TForm1::createControls()
     RichEdit1->hide();
     setTabOrder(ComboBox2, RichEdit1);
 
-    OleContainer1 = new QWidget(m_client);
+    OleContainer1 = new TOleContainer(m_client);
     OleContainer1->setObjectName(QStringLiteral("OleContainer1"));
     OleContainer1->setGeometry(168, 0, 25, 33);
     OleContainer1->hide();
+    loadStoredObject(*OleContainer1, launchTexts::launchSlotObject);
 
     StatusBar1 = new TStatusBar(m_client);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -166,10 +180,13 @@ void TForm1::createControls()
     StatusBar1->hide();
 
     if (m_edition == Edition::Full) {
-        OleContainer2 = new QWidget(m_client);
+        OleContainer2 = new TOleContainer(m_client);
         OleContainer2->setObjectName(QStringLiteral("OleContainer2"));
         OleContainer2->setGeometry(336, 8, 121, 17);
         OleContainer2->hide();
+        loadStoredObject(*OleContainer2, launchTexts::contactObject);
+        OpenDialog4.emplace(TFileDialog::Mode::Open, launchTexts::openDialog4Filter,
+                            launchTexts::openDialog4DefaultExt);
     }
 
     // Auto size follows every control that is shown, hidden, moved or resized.

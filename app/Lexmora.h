@@ -5,10 +5,12 @@
 #include "platform/TFileDialog.h"
 #include "platform/TFileListBox.h"
 #include "platform/TMemo.h"
+#include "platform/TOleContainer.h"
 
 #include <QMainWindow>
 
 #include <memory>
+#include <optional>
 
 class Dialogs;
 struct FormatSettings;
@@ -54,15 +56,16 @@ public:
     QLabel* Image1 = nullptr; // full edition only
     TStatusBar* StatusBar1 = nullptr;
     QTextEdit* RichEdit1 = nullptr;
-    QWidget* OleContainer1 = nullptr;
-    QWidget* OleContainer2 = nullptr; // full edition only
+    TOleContainer* OleContainer1 = nullptr; // the launch slot, never shown
+    TOleContainer* OleContainer2 = nullptr; // the contact holder, full edition only
     QMenuBar* MainMenu1 = nullptr;
     TMemo Memo1;                         // the staging buffer, never shown
     TDirectoryListBox DirectoryListBox1; // the listers, never shown
     TFileListBox FileListBox1;
     TFileDialog OpenDialog1, SaveDialog1, OpenDialog3, SaveDialog3; // list import and export
-    TTimer* Timer1 = nullptr; // automatic registration, full edition only
-    TFileDialog OpenDialog2, SaveDialog2;                           // notes
+    TTimer* Timer1 = nullptr;               // automatic registration, full edition only
+    TFileDialog OpenDialog2, SaveDialog2;   // notes
+    std::optional<TFileDialog> OpenDialog4; // Other File Running, full edition only
 
     // Window and fields (app/FieldHandlers.cpp)
     void FormActivate();
@@ -145,6 +148,15 @@ public:
     void OpenAs1Click();
     void SaveAs1Click();
     void CloseEditor1Click();
+    // Launchers (launch/LaunchCommands.cpp)
+    void Other2Click();
+    void RunAKnowFile1Click();
+    void RunaFiles1Click();
+    void OtherFileRunning1Click();
+    void ConnectToWeb1Click();
+    void Contact1Click();
+    void OfflineContact1Click();
+    void WordGenerator1Click();
 
 protected:
     bool event(QEvent* event) override;

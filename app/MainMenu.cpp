@@ -42,14 +42,14 @@ const MenuItem kMenu[] = {
     {"ools1", "Delete1", "&Delete Actual Registration...", &F::Delete1Click},
     {"ools1", "SaveFields1", "&Save Fields...", &F::SaveFields1Click},
     {"ools1", "Other1", "&Delete All Fields Registration Throughout ...", &F::Other1Click},
-    {"ools1", "Other2", "&Special Bidding Stripe Execution...", nullptr},
-    {"ools1", "RunAKnowFile1", "&Know Files Run....", nullptr},
-    {"ools1", "RunaFiles1", "&Run a Files Windows Directory...", nullptr},
+    {"ools1", "Other2", "&Special Bidding Stripe Execution...", &F::Other2Click},
+    {"ools1", "RunAKnowFile1", "&Know Files Run....", &F::RunAKnowFile1Click},
+    {"ools1", "RunaFiles1", "&Run a Files Windows Directory...", &F::RunaFiles1Click},
     {"ools1", "Counter1", "&Counter", nullptr},
     {"Counter1", "On1", "&On", &F::On1Click},
     {"Counter1", "Off1", "&Off", &F::Off1Click},
-    {"ools1", "OtherFileRunning1", "&Other File Running...", nullptr, true},
-    {"ools1", "ConnectToWeb1", "&Connect To Web...", nullptr, true},
+    {"ools1", "OtherFileRunning1", "&Other File Running...", &F::OtherFileRunning1Click, true},
+    {"ools1", "ConnectToWeb1", "&Connect To Web...", &F::ConnectToWeb1Click, true},
 
     {"", "Other3", "&Other", nullptr},
     {"Other3", "N1", "&New Data Take...", &F::N1Click},
@@ -106,11 +106,11 @@ const MenuItem kMenu[] = {
     {"AutomaticRegistration1", "Off2", "&Off", &F::Off2Click, true},
 
     {"", "Routines1", "&Routines Continues", nullptr, true},
-    {"Routines1", "WordGenerator1", "&Word Generator...", nullptr, true},
+    {"Routines1", "WordGenerator1", "&Word Generator...", &F::WordGenerator1Click, true},
 
     {"", "Web1", "&Web", nullptr, true},
-    {"Web1", "Contact1", "&Online Contact...", nullptr, true},
-    {"Web1", "OfflineContact1", "&Offline Contact...", nullptr, true},
+    {"Web1", "Contact1", "&Online Contact...", &F::Contact1Click, true},
+    {"Web1", "OfflineContact1", "&Offline Contact...", &F::OfflineContact1Click, true},
 };
 // clang-format on
 

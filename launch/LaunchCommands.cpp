@@ -1,0 +1,132 @@
+// The launch commands: glue between the primary field, the launch slot, the contact holder and
+// the program start. None shows a message of its own; each swallows exactly what it is meant to.
+#include "app/Lexmora.h"
+
+#include "launch/LaunchTarget.h"
+#include "launch/LaunchTexts.h"
+#include "platform/ListModel.h"
+#include "platform/TComboBox.h"
+#include "platform/TOleContainer.h"
+#include "platform/TextCodec.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+namespace texts = launchTexts;
+
+// The Windows program start: its outcome is never looked at.
+void winExec(QByteArrayView commandLine, const QByteArray& text = {})
+{
+    startCommandLine(commandLine, text.isEmpty() ? QByteArrayList() : QByteArrayList{text});
+}
+
+template <std::size_t N> bool isAlias(const QByteArray& text, const char* const (&aliases)[N])
+{
+    return std::any_of(std::begin(aliases), std::end(aliases),
+                       [&](const char* alias) { return text == alias; });
+}
+
+// The primary field's whole text, unchanged, as a file name.
+QString primaryName(const TForm1& form)
+{
+    return form.ComboBox1->items().codec().decode(form.ComboBox1->text());
+}
+
+} // namespace
+
+void TForm1::Other2Click()
+{
+    try {
+        OleContainer1->linkToFile(primaryName(*this));
+        OleContainer1->doVerb();
+    } catch (const EOleSysError&) {
+    }
+}
+
+void TForm1::RunAKnowFile1Click()
+{
+    const QByteArray text = ComboBox1->text();
+    // Each group is tried on its own and swallows every failure of its action.
+    try {
+        if (isAlias(text, texts::totalCommanderAliases))
+            winExec(texts::totalCommander);
+    } catch (...) {
+    }
+    try {
+        if (isAlias(text, texts::notepadAliases))
+            OleContainer1->doVerb();
+    } catch (...) {
+    }
+    try {
+        if (isAlias(text, texts::wordpadAliases)) {
+            OleContainer1->linkToFile(QString::fromLatin1(texts::wordpad));
+            OleContainer1->doVerb();
+        }
+    } catch (...) {
+    }
+    try {
+        if (isAlias(text, texts::wordAliases)) {
+            OleContainer1->linkToFile(QString::fromLatin1(texts::word));
+            OleContainer1->doVerb();
+        }
+    } catch (...) {
+    }
+}
+
+void TForm1::RunaFiles1Click()
+{
+    try {
+        OleContainer1->linkToFile(QString::fromLatin1(texts::systemFolder) + primaryName(*this) +
+                                  QString::fromLatin1(texts::programExtension));
+        OleContainer1->doVerb();
+    } catch (const EOleSysError&) {
+    }
+}
+
+void TForm1::OtherFileRunning1Click()
+{
+    const std::optional<QString> chosen = OpenDialog4->execute(m_dialogs);
+    if (!chosen)
+        return;
+    const QString path = QFileInfo(*chosen).absoluteFilePath();
+    try {
+        OleContainer1->linkToFile(path);
+        ComboBox1->items().append(QFile::encodeName(path));
+        OleContainer1->doVerb();
+    } catch (const EOleSysError&) {
+    }
+}
+
+void TForm1::ConnectToWeb1Click()
+{
+    const QByteArray text = ComboBox1->text();
+    winExec(texts::browser, text);
+    ComboBox1->items().append(text);
+}
+
+void TForm1::Contact1Click()
+{
+    try {
+        OleContainer1->linkToFile(QString::fromLatin1(texts::contactPage));
+        OleContainer1->doVerb();
+    } catch (const EOleSysError&) {
+    }
+}
+
+void TForm1::OfflineContact1Click()
+{
+    try {
+        OleContainer2->doVerb();
+    } catch (const EOleSysError&) {
+    }
+}
+
+void TForm1::WordGenerator1Click()
+{
+    winExec(texts::wordGenerator);
+}

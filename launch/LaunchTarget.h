@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QByteArrayView>
+#include <QStringView>
+
+#include <optional>
+
+// What a name stands for on this host, and how it starts.
+//
+// A Windows path with a drive letter that names nothing here is looked up by its file name,
+// without regard to letter case: the well-known Windows programs become the desktop's default
+// application for their kind (then a short list of usual programs); any other name, a trailing
+// ".exe" dropped, is looked for in the program's own folder and then on the search path. A name
+// without a drive letter is a host path, a relative one taken in the working directory only.
+// Empty names and folders never resolve.
+struct LaunchTarget {
+    enum class Kind {
+        Run, // a program started directly
+        Open // a file opened by the desktop's opener
+    };
+    Kind kind = Kind::Run;
+    // Run: the program's absolute path and its fixed arguments. Open: the absolute path.
+    QByteArrayList command;
+    // The program ends its options at "--".
+    bool takesOptionEnd = false;
+};
+
+struct Resolution {
+    std::optional<LaunchTarget> target;
+    int error = 0; // errno-style, when there is no target
+};
+
+// A file name as the launch slot links it.
+Resolution resolveLinkName(QStringView name);
+// The program of a command line, as the Windows program start looks it up: as above, except
+// that a bare name is always looked up by its file name.
+Resolution resolveProgramName(QStringView name);
+
+// Starts `target`, each of `arguments` passed as one argument. A file that is opened takes no
+// arguments; an argument that begins with "-" goes only after "--" to a program that takes it.
+// Zero when started, an errno-style code otherwise.
+int startTarget(const LaunchTarget& target, const QByteArrayList& arguments);
+// Splits a Windows command line, resolves its program and starts it with its own arguments and
+// then `extra`. Zero when started, an errno-style code otherwise.
+int startCommandLine(QByteArrayView commandLine, const QByteArrayList& extra = {});
+
+// Whether the file at `path` may be run directly: executable, an ELF binary or a "#!" script,
+// and writable by no one but the user or root. Anything else is only ever opened.
+bool runsDirectly(const QByteArray& path);
