@@ -90,7 +90,7 @@ void TForm1::RunaFiles1Click()
 
 void TForm1::OtherFileRunning1Click()
 {
-    const std::optional<QString> chosen = OpenDialog4->execute(m_dialogs);
+    const std::optional<QString> chosen = OpenDialog4->execute(dialogs());
     if (!chosen)
         return;
     const QString path = QFileInfo(*chosen).absoluteFilePath();
