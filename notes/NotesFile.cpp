@@ -52,6 +52,8 @@ Document load(const QString& fileName, const TextCodec& codec, richText::Alignme
 {
     try {
         return fromBytes(fileio::readWholeFile(fileName), codec, plainAlignment);
+    } catch (const EReadError&) {
+        throw EOutOfResources(QString::fromLatin1(notesTexts::failedToLoadStream));
     } catch (const std::bad_alloc&) {
         throw EOutOfResources(QString::fromLatin1(notesTexts::failedToLoadStream));
     }

@@ -27,6 +27,12 @@ class EFOpenError : public Exception {
     using Exception::Exception;
 };
 
+// A file was opened but reading it failed part-way (an I/O error). It counts as a file that could
+// not be opened wherever that is caught; the notes editor tells it apart.
+class EReadError : public EFOpenError {
+    using EFOpenError::EFOpenError;
+};
+
 // A write did not complete ("Stream write error").
 class EWriteError : public Exception {
     using Exception::Exception;

@@ -30,6 +30,7 @@ constexpr char kTemporarySuffix[] = ".tmp";
 constexpr int kTemporaryDigits = 16;
 
 WriteFunction g_write = &::write;
+ReadFunction g_read = &::read;
 ReserveFunction g_reserve = &::fallocate;
 std::chrono::milliseconds g_stallLimit{10'000};
 
@@ -80,11 +81,12 @@ UniqueFd openForReading(const QString& path, const QString& fileName, struct sta
 qsizetype readSome(int fd, const QString& path, char* into, qint64 size)
 {
     for (;;) {
-        const ssize_t got = ::read(fd, into, size_t(qMin<qint64>(size, kChunk)));
+        const ssize_t got = g_read(fd, into, size_t(qMin<qint64>(size, kChunk)));
         if (got >= 0)
             return got;
         if (errno != EINTR)
-            failOpen(path, errno);
+            throw EReadError(QString::fromLatin1(platformTexts::cannotOpenFile)
+                                 .arg(path, systemErrorText(errno)));
     }
 }
 
@@ -463,6 +465,11 @@ void writeFileFrom(const QString& fileName, qsizetype size,
 WriteFunction setWriteFunctionForTesting(WriteFunction function)
 {
     return std::exchange(g_write, function);
+}
+
+ReadFunction setReadFunctionForTesting(ReadFunction function)
+{
+    return std::exchange(g_read, function);
 }
 
 ReserveFunction setReserveFunctionForTesting(ReserveFunction function)

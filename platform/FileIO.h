@@ -56,6 +56,10 @@ void writeFileFrom(const QString& fileName, qsizetype size,
 using WriteFunction = ssize_t (*)(int fd, const void* data, size_t size);
 WriteFunction setWriteFunctionForTesting(WriteFunction function);
 
+// Test seam: the function every read goes through. Returns the previous one.
+using ReadFunction = ssize_t (*)(int fd, void* data, size_t size);
+ReadFunction setReadFunctionForTesting(ReadFunction function);
+
 // Test seam: the function that reserves room for an in-place write (fallocate). Returns the
 // previous one.
 using ReserveFunction = int (*)(int fd, int mode, off_t offset, off_t length);

@@ -82,6 +82,12 @@ Document readRtf(const QByteArray& bytes)
     return doc ? *doc : Document{};
 }
 
+ssize_t failingRead(int, void*, size_t)
+{
+    errno = EIO;
+    return -1;
+}
+
 ssize_t failingWrite(int, const void*, size_t)
 {
     errno = ENOSPC;
@@ -394,6 +400,17 @@ void TestRtfCodec::fileErrors()
     }
     QCOMPARE(workspace.readFile(QStringLiteral("notes.rtf")), before); // never half-written
     QCOMPARE(notesFile::load(QStringLiteral("notes.rtf"), utf8(), Alignment::Left), doc);
+
+    // A file that opens but cannot be read is a failed load, not a file that is not there.
+    const auto previousRead = fileio::setReadFunctionForTesting(&failingRead);
+    try {
+        notesFile::load(QStringLiteral("notes.rtf"), utf8(), Alignment::Left);
+        fileio::setReadFunctionForTesting(previousRead);
+        QFAIL("a failed read went unnoticed");
+    } catch (const EOutOfResources& failure) {
+        fileio::setReadFunctionForTesting(previousRead);
+        QCOMPARE(failure.message(), QString::fromLatin1(notesTexts::failedToLoadStream));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRtfCodec)
