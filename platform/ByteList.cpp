@@ -285,13 +285,7 @@ void ByteList::appendLines(QByteArrayView text)
             ++m_count;
             m_byteCount += m_openLength;
             m_openLength = 0;
-            p = lineEnd + 1;
-            if (*lineEnd == '\r') {
-                if (p == end)
-                    m_skipLineFeed = true;
-                else if (*p == '\n')
-                    ++p;
-            }
+            p = pastLineEnd(lineEnd, end);
         }
         m_open = m_openLength > 0;
         return;
@@ -305,14 +299,20 @@ void ByteList::appendLines(QByteArrayView text)
         if (lineEnd == end)
             break;
         closeOpenEntry();
-        p = lineEnd + 1;
-        if (*lineEnd == '\r') {
-            if (p == end)
-                m_skipLineFeed = true;
-            else if (*p == '\n')
-                ++p;
-        }
+        p = pastLineEnd(lineEnd, end);
     }
+}
+
+const char* ByteList::pastLineEnd(const char* lineEnd, const char* end)
+{
+    const char* p = lineEnd + 1;
+    if (*lineEnd == '\r') {
+        if (p == end)
+            m_skipLineFeed = true; // a CR LF may run across two pieces
+        else if (*p == '\n')
+            ++p;
+    }
+    return p;
 }
 
 void ByteList::finishLines()

@@ -126,6 +126,8 @@ private:
     // The line being built from pieces, stored after the last entry.
     void extendOpenEntry(QByteArrayView bytes);
     void closeOpenEntry();
+    // Steps over the line end at `lineEnd`, remembering a CR that ends the piece.
+    const char* pastLineEnd(const char* lineEnd, const char* end);
     void ensureEntryRoom(qsizetype entries);
     void ensureByteRoom(qsizetype bytes);
     [[noreturn]] void refuse();
