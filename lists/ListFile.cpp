@@ -55,7 +55,8 @@ void writeList(const ByteList& entries, const QString& fileName, fileio::Durabil
                         continue;
                     }
                 }
-                std::memcpy(out, entry.data(), size_t(entry.size()));
+                if (!entry.isEmpty()) // an empty entry may have no storage to copy from
+                    std::memcpy(out, entry.data(), size_t(entry.size()));
                 out += entry.size();
                 *out++ = '\r';
                 *out++ = '\n';
