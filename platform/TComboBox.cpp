@@ -112,10 +112,11 @@ QByteArray TComboBox::text() const
     return m_shownCut ? m_wholeText : m_codec.encode(m_edit->text());
 }
 
-void TComboBox::setText(QByteArrayView text)
+void TComboBox::setText(QByteArrayView text, Choice choice)
 {
     setShownBytes(text);
-    m_itemIndex = -1;
+    if (choice == Choice::Clear)
+        m_itemIndex = -1;
 }
 
 void TComboBox::setItemIndex(int index)

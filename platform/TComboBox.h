@@ -30,8 +30,10 @@ public:
 
     // The text shown in the field, whole even where the text box shows only its beginning.
     QByteArray text() const;
-    // Sets the shown text from code; the field then has no chosen entry.
-    void setText(QByteArrayView text);
+    // Sets the shown text from code; the field then has no chosen entry, unless it is asked to
+    // keep the one it has (the text then no longer need be that entry's).
+    enum class Choice { Clear, Keep };
+    void setText(QByteArrayView text, Choice choice = Choice::Clear);
     // The chosen entry's position, -1 when none is chosen.
     int itemIndex() const { return m_itemIndex; }
     // Chooses an entry from code: the text becomes the entry, or empty for -1.

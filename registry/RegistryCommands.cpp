@@ -28,8 +28,9 @@ void TForm1::ReadDatasFromRegistryDatabase1Click()
         TRegistry registry(ComboBox1->items().codec());
         registry.OpenKey(registryTexts::programKey, true);
     }
-    // Set from code: no change event, the lists and the counter stay as they are.
+    // Set from code: no change event; the lists, the chosen entries and the counter stay as
+    // they are.
     const RememberedPair& pair = RememberedPair::process();
-    ComboBox1->setText(pair.primary);
-    ComboBox2->setText(pair.secondary);
+    ComboBox1->setText(pair.primary, TComboBox::Choice::Keep);
+    ComboBox2->setText(pair.secondary, TComboBox::Choice::Keep);
 }

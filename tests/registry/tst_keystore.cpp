@@ -360,15 +360,20 @@ private slots:
         window.trigger("WriteDatasFromRegistryDatabase1");
         QCOMPARE(storeFile::keys(), QByteArrayList({"Lexmora", "Lexmora\\m!", "Lexmora\\p"}));
 
-        form.ComboBox1->setText("changed");
-        form.ComboBox2->setText("too");
+        WindowFixture::press(*form.ComboBox1, Qt::Key_Down);
+        WindowFixture::press(*form.ComboBox1, Qt::Key_Down); // both fields choose entry 1
+        form.ComboBox1->setText("changed", TComboBox::Choice::Keep);
+        form.ComboBox2->setText("too", TComboBox::Choice::Keep);
+        const QString counterBeforeRead = window.counter();
         QSignalSpy primaryChanges(form.ComboBox1, &TComboBox::changed);
         QSignalSpy secondaryChanges(form.ComboBox2, &TComboBox::changed);
         window.trigger("ReadDatasFromRegistryDatabase1");
         QCOMPARE(form.ComboBox1->text(), QByteArray("p"));
         QCOMPARE(form.ComboBox2->text(), QByteArray("m!"));
         QCOMPARE(primaryChanges.count() + secondaryChanges.count(), 0);
-        QCOMPARE(window.counter(), counter);
+        QCOMPARE(window.counter(), counterBeforeRead);
+        QCOMPARE(form.ComboBox1->itemIndex(), 1); // the chosen entries stay chosen
+        QCOMPARE(form.ComboBox2->itemIndex(), 1);
         QCOMPARE(WindowFixture::entries(*form.ComboBox1), QByteArrayList({"p", "q"}));
         QCOMPARE(WindowFixture::entries(*form.ComboBox2), QByteArrayList({"m", "n"}));
         QVERIFY(window.dialogs.errors.isEmpty());
