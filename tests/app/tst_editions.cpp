@@ -36,6 +36,10 @@ const QList<Step>& sharedScript()
         {"SpeedButton2", {u"plum"_qs, u"szilva"_qs}, {}},
         {"CloseDataTake1", {}, {}},
         {"SaveActual1", {}, {}},
+        {"WriteDatasFromRegistryDatabase1", {}, {}},
+        {"Exit1", {}, {}},
+        {"ReadDatasFromRegistryDatabase1", {}, {}},
+        {"AllField1", {}, {}},
         {"N2", {u"12"_qs}, {}},
         {"Character1", {}, {}},
         {"SaveFields1", {}, {}},
@@ -140,7 +144,7 @@ void TestEditions::sharedCommandsWriteTheSameFiles()
     for (const char* name :
          {"work/Phrase.log", "work/Mean.log", "work/Actual.log", "work/Both.log", "work/export.lst",
           "work/first.log", "work/second.log", "work/notes.rtf", "home/dir.log",
-          "home/box/Phrase.log", "home/box/Mean.log"})
+          "home/box/Phrase.log", "home/box/Mean.log", "data/lexmorix/registry.sqlite"})
         QVERIFY2(full.files.contains(QString::fromLatin1(name)), name);
     QCOMPARE(basic.files.keys(), full.files.keys());
     for (auto it = full.files.cbegin(); it != full.files.cend(); ++it)
