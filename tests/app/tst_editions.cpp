@@ -144,7 +144,8 @@ void TestEditions::sharedCommandsWriteTheSameFiles()
     for (const char* name :
          {"work/Phrase.log", "work/Mean.log", "work/Actual.log", "work/Both.log", "work/export.lst",
           "work/first.log", "work/second.log", "work/notes.rtf", "home/dir.log",
-          "home/box/Phrase.log", "home/box/Mean.log", "data/lexmorix/registry.sqlite"})
+          "home/box/Phrase.log", "home/box/Mean.log", "home/box/dir.log", "home/box/files.log",
+          "data/lexmorix/registry.sqlite"})
         QVERIFY2(full.files.contains(QString::fromLatin1(name)), name);
     QCOMPARE(basic.files.keys(), full.files.keys());
     for (auto it = full.files.cbegin(); it != full.files.cend(); ++it)
