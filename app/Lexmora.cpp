@@ -157,6 +157,7 @@ void TForm1::createControls()
     RichEdit1->setLineWrapMode(QTextEdit::WidgetWidth);
     RichEdit1->setAlignment(Qt::AlignHCenter);
     RichEdit1->setTabChangesFocus(true);
+    RichEdit1->setAccessibleName(QStringLiteral("Notes"));
     RichEdit1->hide();
     setTabOrder(ComboBox2, RichEdit1);
 
@@ -177,6 +178,8 @@ void TForm1::createControls()
         palette.setColor(QPalette::WindowText, palette.color(QPalette::ButtonText));
         StatusBar1->setPalette(palette);
     }
+    // Empty until the first change event, so it is announced by what it counts.
+    StatusBar1->setAccessibleName(QString::fromLatin1(appTexts::counterPrefix).section(u':', 0, 0));
     StatusBar1->hide();
 
     if (m_edition == Edition::Full) {

@@ -166,7 +166,10 @@ void TComboBox::setHint(const QString& hint)
     for (QWidget* part : {static_cast<QWidget*>(this), static_cast<QWidget*>(m_edit)}) {
         part->setToolTip(hint);
         part->setToolTipDuration(2500);
+        // A screen reader announces the field by its hint, whichever part has the focus.
+        part->setAccessibleName(hint);
     }
+    m_dropButton->setAccessibleName(hint + QStringLiteral(" list"));
 }
 
 void TComboBox::showPopup()

@@ -1,12 +1,16 @@
 #!/bin/sh
 # Installs the Debian 12 packages lexmorix needs to build, run and test, if any are missing.
 #   tools/install-deps.sh fuzz   also installs clang and libFuzzer for the fuzz targets.
+#   tools/install-deps.sh ci     also installs clang-format for the style check.
 set -eu
 packages="g++ cmake ninja-build qt6-base-dev libqt6sql6-sqlite libsqlite3-dev libgsf-1-dev
 fonts-dejavu-core"
 if [ "${1:-}" = "fuzz" ]; then
   # libclang-rt-14-dev holds libFuzzer and the sanitizer runtimes clang links.
   packages="$packages clang libclang-rt-14-dev"
+fi
+if [ "${1:-}" = "ci" ]; then
+  packages="$packages clang-format"
 fi
 missing=""
 for p in $packages; do
