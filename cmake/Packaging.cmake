@@ -29,10 +29,11 @@ set(CPACK_PACKAGE_VENDOR "The lexmorix developers")
 set(CPACK_PACKAGE_CONTACT "The lexmorix developers <lexmorix@users.noreply.github.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "collect words, phrases and slang with their meanings")
 set(CPACK_PACKAGE_DESCRIPTION
-    "A small window with two paired, auto-completing fields for collecting words, phrases,\n\
-slang and sentences together with their meanings in plain list files. Holds two\n\
-programs: lexmorix, the full edition, and lexmorix-basic, the reduced edition\n\
-without the web, contact and timer commands.")
+    "A small window with two paired, auto-completing fields for collecting\n\
+words, phrases, slang and sentences together with their meanings in plain\n\
+list files. Holds two programs: lexmorix, the full edition, and\n\
+lexmorix-basic, the reduced edition without the web, contact and timer\n\
+commands.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON) # the build keeps its debug info; the package need not
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
