@@ -37,6 +37,10 @@ void applyApplicationStyle()
 int runLexmorix(int& argc, char** argv, Edition edition)
 {
     QApplication application(argc, argv);
+    // Wayland matches the window to its menu entry by this name.
+    QGuiApplication::setDesktopFileName(edition == Edition::Full
+                                            ? QStringLiteral("io.github.lexmorix.Lexmorix")
+                                            : QStringLiteral("io.github.lexmorix.LexmorixBasic"));
     applyApplicationStyle();
     QtDialogs dialogs(nullptr);
     std::unique_ptr<TForm1> created;
