@@ -18,6 +18,9 @@ namespace {
 // Buffers from this size on get their own mapping.
 constexpr size_t kMappedFrom = size_t(1) << 20;
 constexpr size_t kHugePage = size_t(2) << 20;
+// Below this a buffer stays on small pages: a huge page's unused tail would cost more memory
+// than its fewer page faults save time.
+constexpr size_t kHugePagesFrom = size_t(32) << 20;
 // How far ahead of what is asked for storage grows or is reserved, at most.
 constexpr qsizetype kStepBytes = qsizetype(64) << 20;
 constexpr qsizetype kStepEntries = qsizetype(8) << 20;
@@ -122,7 +125,8 @@ void ByteList::Buffer::grow(size_t bytes, size_t used)
     if (data == MAP_FAILED)
         throw std::bad_alloc();
     // Huge pages cut the page faults of filling a big list by a factor of several hundred.
-    ::madvise(data, capacity, MADV_HUGEPAGE);
+    if (capacity >= kHugePagesFrom)
+        ::madvise(data, capacity, MADV_HUGEPAGE);
     m_data = static_cast<char*>(data);
     m_capacity = capacity;
     m_mapped = true;
