@@ -9,6 +9,7 @@
 #include "platform/TextCodec.h"
 #include "support/TestWorkspace.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <cerrno>
@@ -105,6 +106,7 @@ private slots:
     void readsWhatOthersWrite_data();
     void readsWhatOthersWrite();
     void readsFormatting();
+    void readsWhatLibreOfficeWrites();
     void malformedInputNeverFails_data();
     void malformedInputNeverFails();
     void plainText_data();
@@ -279,6 +281,36 @@ void TestRtfCodec::readsFormatting()
     QCOMPARE(doc.paragraphs[1].runs.size(), std::size_t(2));
     QVERIFY(doc.paragraphs[1].runs[0].format.bold);
     QVERIFY(!doc.paragraphs[1].runs[1].format.bold); // a group's formatting ends with it
+}
+
+// Our own writer's Czech, Russian and formatted text, opened and saved again by LibreOffice Writer
+// (soffice --convert-to odt, then --convert-to rtf): everything comes back.
+void TestRtfCodec::readsWhatLibreOfficeWrites()
+{
+    QFile file(QFINDTESTDATA("data/libreoffice-writer.rtf"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const std::optional<Document> read = rtfReader::read(file.readAll());
+    QVERIFY(read);
+    QCOMPARE(read->paragraphs.size(), size_t(2));
+
+    const Paragraph& first = read->paragraphs[0];
+    QCOMPARE(first.alignment, Alignment::Center);
+    QCOMPARE(first.runs.size(), size_t(2));
+    QCOMPARE(first.runs[0].text, QStringLiteral("Příliš žluťoučký "));
+    QCOMPARE(first.runs[0].format.family, QStringLiteral("Arial"));
+    QCOMPARE(first.runs[0].format.halfPoints, 24);
+    QVERIFY(first.runs[0].format.bold && !first.runs[0].format.italic);
+    QCOMPARE(first.runs[1].text, QStringLiteral("kůň"));
+    QVERIFY(first.runs[1].format.italic && !first.runs[1].format.bold);
+    QCOMPARE(first.runs[1].format.colour, std::optional<Rgb>(0xFF0000));
+
+    const Paragraph& second = read->paragraphs[1];
+    QCOMPARE(second.alignment, Alignment::Right);
+    QCOMPARE(second.runs.size(), size_t(1));
+    QCOMPARE(second.runs[0].text, QStringLiteral("Привет €"));
+    QCOMPARE(second.runs[0].format.family, QStringLiteral("Times New Roman"));
+    QCOMPARE(second.runs[0].format.halfPoints, 20);
+    QVERIFY(second.runs[0].format.underline && second.runs[0].format.strikeOut);
 }
 
 void TestRtfCodec::malformedInputNeverFails_data()
