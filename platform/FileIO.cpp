@@ -133,7 +133,8 @@ bool writeAll(int fd, const char* data, qsizetype left)
     return true;
 }
 
-// Collects the pieces into writes of about a megabyte.
+// Collects small pieces into writes of about a megabyte; a piece of half that or more (a
+// producer that gathers its own, as the list writer does) goes out as it is, not copied again.
 class Sink {
 public:
     explicit Sink(int fd) : m_fd(fd) { m_buffer.reserve(kChunk); }
@@ -141,13 +142,14 @@ public:
     void put(QByteArrayView piece)
     {
         m_total += piece.size();
-        if (m_buffer.size() + piece.size() > kChunk)
+        if (piece.size() >= kChunk / 2) {
             flush();
-        if (piece.size() >= kChunk) {
             if (!writeAll(m_fd, piece.data(), piece.size()))
                 failWrite();
             return;
         }
+        if (m_buffer.size() + piece.size() > kChunk)
+            flush();
         m_buffer.append(piece);
     }
 
