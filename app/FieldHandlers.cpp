@@ -4,11 +4,10 @@
 #include "app/AppTexts.h"
 #include "lists/ListFile.h"
 #include "platform/Exceptions.h"
+#include "platform/FieldEdit.h"
 #include "platform/ListModel.h"
 #include "platform/TComboBox.h"
 #include "platform/TStatusBar.h"
-
-#include <QLineEdit>
 
 #include <exception>
 
@@ -22,7 +21,7 @@ void pairWith(TComboBox& partner, int index)
         partner.setItemIndex(index);
 }
 
-void setPrimaryStyle(QLineEdit& edit, const QColor& colour, bool underlined)
+void setPrimaryStyle(QWidget& edit, const QColor& colour, bool underlined)
 {
     QPalette palette = edit.palette();
     palette.setColor(QPalette::Text, colour);

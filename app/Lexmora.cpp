@@ -9,6 +9,7 @@
 #include "notes/NotesTexts.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
+#include "platform/FieldEdit.h"
 #include "platform/TComboBox.h"
 #include "platform/TStatusBar.h"
 #include "platform/WorkingDirectory.h"
@@ -17,7 +18,6 @@
 #include <QEvent>
 #include <QFile>
 #include <QLabel>
-#include <QLineEdit>
 #include <QLinearGradient>
 #include <QMenuBar>
 #include <QPainter>
@@ -207,7 +207,7 @@ TComboBox* TForm1::createField(const FieldLook& look)
     field->setHint(QString::fromLatin1(look.hint));
     field->setListRowHeight(look.rowHeight);
     field->setCursor(Qt::PointingHandCursor);
-    QLineEdit* edit = field->lineEdit();
+    FieldEdit* edit = field->lineEdit();
     edit->setCursor(Qt::PointingHandCursor);
     edit->setFont(look.font);
     QPalette colours = edit->palette();

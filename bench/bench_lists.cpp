@@ -8,6 +8,7 @@
 //   build/bench/bench_lists [entries] [--peer | --long]
 #include "lists/ListFile.h"
 #include "platform/DropDownList.h"
+#include "platform/FieldEdit.h"
 #include "platform/FileIO.h"
 #include "platform/ListModel.h"
 #include "platform/TComboBox.h"
@@ -18,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QListView>
 #include <QRandomGenerator>
 #include <QTemporaryDir>

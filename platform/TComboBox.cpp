@@ -1,6 +1,7 @@
 #include "platform/TComboBox.h"
 
 #include "platform/DropDownList.h"
+#include "platform/FieldEdit.h"
 #include "platform/ListModel.h"
 #include "platform/ShownText.h"
 #include "platform/TextCodec.h"
@@ -8,7 +9,6 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QScreen>
 #include <QToolButton>
 
@@ -52,16 +52,12 @@ KeyText keyText(const QKeyEvent& key)
 
 TComboBox::TComboBox(const TextCodec& codec, QWidget* parent)
     : QWidget(parent), m_codec(codec), m_items(new ListModel(codec, this)),
-      m_edit(new QLineEdit(this)), m_dropButton(new QToolButton(this)),
+      m_edit(new FieldEdit(this)), m_dropButton(new QToolButton(this)),
       m_popup(new DropDownList(*m_items, this))
 {
     setFocusProxy(m_edit);
     m_edit->setObjectName(QStringLiteral("edit"));
     m_edit->installEventFilter(this);
-    m_edit->setFrame(true);
-    // The text box itself sets no limit (its default cuts at 32,767 characters); what code
-    // shows in it is cut at shownText::kFieldCharacters.
-    m_edit->setMaxLength(INT_MAX);
 
     m_dropButton->setObjectName(QStringLiteral("dropButton"));
     m_dropButton->setArrowType(Qt::DownArrow);
@@ -82,15 +78,12 @@ TComboBox::TComboBox(const TextCodec& codec, QWidget* parent)
         chooseByUser(row);
     });
 
-    connect(m_edit, &QLineEdit::textEdited, this, [this] {
-        if (!m_editingFromCode)
-            editedByUser();
-    });
-    connect(m_edit, &QLineEdit::cursorPositionChanged, this, [this] {
+    connect(m_edit, &FieldEdit::textEdited, this, &TComboBox::editedByUser);
+    connect(m_edit, &FieldEdit::cursorPositionChanged, this, [this] {
         if (m_edit->hasFocus())
             rememberCaret();
     });
-    connect(m_edit, &QLineEdit::selectionChanged, this, [this] {
+    connect(m_edit, &FieldEdit::selectionChanged, this, [this] {
         if (m_edit->hasFocus())
             rememberCaret();
     });
@@ -268,7 +261,7 @@ bool TComboBox::handleKey(QKeyEvent* key)
     case KeyText::NotText:
         break;
     }
-    return false; // caret movement, Delete, clipboard: the line edit does it, textEdited follows
+    return false; // caret movement, Delete, clipboard: the text box does it, textEdited follows
 }
 
 bool TComboBox::handlePopupKey(QKeyEvent* key)
@@ -348,9 +341,7 @@ void TComboBox::typeText(const QString& typed)
     const qsizetype found = m_items->findFirstStartingWith(keyBytes);
     if (found < 0 || found > INT_MAX) {
         dropWholeText();
-        m_editingFromCode = true;
         m_edit->insert(shown);
-        m_editingFromCode = false;
         raiseChange(-1);
         return;
     }
@@ -368,7 +359,10 @@ void TComboBox::typeText(const QString& typed)
             key.size() < entry.text.size()
                 ? m_codec.encode(QStringView(entry.text).left(key.size())).size()
                 : keyBytes.size();
-        m_wholeText = keyBytes + entryBytes.sliced(qMin(matched, entryBytes.size())).toByteArray();
+        const QByteArrayView restBytes = entryBytes.sliced(qMin(matched, entryBytes.size()));
+        m_wholeText = keyBytes; // built in one piece: the rest may be a hundred megabytes
+        m_wholeText.reserve(keyBytes.size() + restBytes.size());
+        m_wholeText.append(restBytes);
         m_shownCut = true;
     }
     m_edit->setSelection(int(completed.size()), int(key.size() - completed.size()));
@@ -378,9 +372,7 @@ void TComboBox::typeText(const QString& typed)
 void TComboBox::backspace()
 {
     dropWholeText();
-    m_editingFromCode = true;
     m_edit->backspace();
-    m_editingFromCode = false;
     raiseChange(-1);
 }
 
@@ -433,9 +425,7 @@ void TComboBox::rememberCaret()
 void TComboBox::setShownText(const QString& text)
 {
     dropWholeText();
-    m_editingFromCode = true;
     m_edit->setText(text);
-    m_editingFromCode = false;
 }
 
 void TComboBox::setShownBytes(QByteArrayView bytes)

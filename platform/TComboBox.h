@@ -5,8 +5,8 @@
 #include <QWidget>
 
 class DropDownList;
+class FieldEdit;
 class ListModel;
-class QLineEdit;
 class QToolButton;
 class TextCodec;
 
@@ -47,7 +47,7 @@ public:
     void setListRowHeight(int pixels);
     void setHint(const QString& hint);
 
-    QLineEdit* lineEdit() const { return m_edit; }
+    FieldEdit* lineEdit() const { return m_edit; }
     DropDownList* popupList() const { return m_popup; }
     void showPopup();
     void hidePopup();
@@ -85,13 +85,12 @@ private:
 
     const TextCodec& m_codec;
     ListModel* m_items;
-    QLineEdit* m_edit;
+    FieldEdit* m_edit;
     QToolButton* m_dropButton;
     DropDownList* m_popup;
     int m_itemIndex = -1;
     int m_rowHeight = 16;
     Caret m_caret;
-    bool m_editingFromCode = false;
     // The whole text while the text box shows only its beginning; dropped at the first edit.
     QByteArray m_wholeText;
     bool m_shownCut = false;

@@ -1,5 +1,6 @@
 // What a screen reader is told about the window: every control and menu item has a name.
 #include "app/Lexmora.h"
+#include "platform/FieldEdit.h"
 #include "platform/TComboBox.h"
 #include "support/TestWorkspace.h"
 #include "support/WindowFixture.h"
@@ -7,7 +8,6 @@
 #include <QAccessible>
 #include <QAction>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -87,7 +87,7 @@ void TestAccessibility::everyControlHasAName()
             control == form.OleContainer2 || control->window() != &form)
             continue;
         // Scroll bars and the viewport of the notes editor are parts of it.
-        if (control->parentWidget() != client && !qobject_cast<QLineEdit*>(control) &&
+        if (control->parentWidget() != client && !qobject_cast<FieldEdit*>(control) &&
             !qobject_cast<QToolButton*>(control))
             continue;
         QVERIFY2(!accessibleName(control).isEmpty(), qPrintable(control->objectName()));

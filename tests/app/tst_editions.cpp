@@ -1,6 +1,7 @@
 // The two editions side by side: the commands they share write the same files, and they differ
 // only in the controls, menus, rule and geometry the reduced edition leaves out or moves.
 #include "app/Lexmora.h"
+#include "platform/FieldEdit.h"
 #include "platform/TComboBox.h"
 #include "platform/TStatusBar.h"
 #include "support/TestWorkspace.h"
@@ -9,7 +10,6 @@
 #include <QAction>
 #include <QDir>
 #include <QDirIterator>
-#include <QLineEdit>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>

@@ -1,6 +1,7 @@
 #include "app/AppTexts.h"
 #include "app/Lexmora.h"
 #include "platform/DropDownList.h"
+#include "platform/FieldEdit.h"
 #include "platform/ListModel.h"
 #include "platform/ShownText.h"
 #include "platform/TComboBox.h"
@@ -11,7 +12,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -33,13 +33,13 @@ void fill(TComboBox& field, const QByteArrayList& entries)
 
 bool isWebStyle(const TComboBox& field)
 {
-    const QLineEdit* edit = field.lineEdit();
+    const FieldEdit* edit = field.lineEdit();
     return edit->palette().color(QPalette::Text) == QColor(0, 0, 255) && edit->font().underline();
 }
 
 bool isPlainBlack(const TComboBox& field)
 {
-    const QLineEdit* edit = field.lineEdit();
+    const FieldEdit* edit = field.lineEdit();
     return edit->palette().color(QPalette::Text) == QColor(0, 0, 0) && !edit->font().underline();
 }
 
@@ -219,7 +219,7 @@ void TestWindow::completionKeepsTypedLettersAndPairs()
     fill(*form.ComboBox1, {"apple", "Apricot", "banana"});
     fill(*form.ComboBox2, {"alma", "sargabarack", "banan"});
     QSignalSpy changes(form.ComboBox1, &TComboBox::changed);
-    QLineEdit* edit = form.ComboBox1->lineEdit();
+    FieldEdit* edit = form.ComboBox1->lineEdit();
 
     WindowFixture::type(*form.ComboBox1, u"a"_qs);
     QCOMPARE(edit->text(), u"apple"_qs);
@@ -544,7 +544,7 @@ void TestWindow::droppedListTakesFieldLook()
     DropDownList* list = field.popupList();
     QVERIFY(list->isVisible());
 
-    const QLineEdit* edit = field.lineEdit();
+    const FieldEdit* edit = field.lineEdit();
     QCOMPARE(list->font().family(), family);
     QCOMPARE(list->font(), edit->font());
     QCOMPARE(list->font().underline(), webStyle);
@@ -668,7 +668,7 @@ void TestWindow::longEntryCompletedAndEdited()
 
     // Completion shows the typed letter and the beginning of the rest; the text is whole.
     WindowFixture::type(*form.ComboBox1, u"q"_qs);
-    QLineEdit* edit = form.ComboBox1->lineEdit();
+    FieldEdit* edit = form.ComboBox1->lineEdit();
     QCOMPARE(edit->text().size(), limit);
     QCOMPARE(edit->selectionStart(), 1);
     QCOMPARE(form.ComboBox1->text(), "q" + entry.mid(1));

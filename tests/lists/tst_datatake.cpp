@@ -1,4 +1,5 @@
 #include "ListsFixture.h"
+#include "platform/FieldEdit.h"
 
 #include "app/Lexmora.h"
 #include "platform/Dialogs.h"

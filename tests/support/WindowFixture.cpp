@@ -1,3 +1,4 @@
+#include "platform/FieldEdit.h"
 #include "support/WindowFixture.h"
 
 #include "app/Lexmora.h"
@@ -7,7 +8,6 @@
 #include "platform/TextCodec.h"
 
 #include <QAction>
-#include <QLineEdit>
 #include <QTest>
 
 namespace {
