@@ -1,5 +1,7 @@
 #include "platform/FieldEdit.h"
 
+#include "platform/FieldEditAccessible.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -18,17 +20,20 @@ FieldEdit::FieldEdit(QWidget* parent) : QWidget(parent)
     setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed, QSizePolicy::LineEdit));
     m_line.setFont(font());
     m_line.reset();
+    FieldEditAccessible::install();
 }
 
 void FieldEdit::setText(const QString& text)
 {
     const CaretState before = caretState();
+    const QString old = m_text;
     m_text = text;
     m_caret = m_anchor = m_text.size();
     m_preedit.clear();
     m_line.setPreedit(-1, QString(), 0, {});
     m_line.reset();
     m_history.clear();
+    FieldEditAccessible::textReplaced(this, 0, old, m_text);
     caretMoved(before);
 }
 
@@ -202,10 +207,12 @@ void FieldEdit::replace(qsizetype position, qsizetype removed, const QString& in
                         Origin origin)
 {
     const CaretState before = caretState();
-    m_history.record({position, m_text.mid(position, removed), inserted, m_caret, m_anchor});
+    const QString removedText = m_text.mid(position, removed);
+    m_history.record({position, removedText, inserted, m_caret, m_anchor});
     m_text.replace(position, removed, inserted);
     m_line.changed(position, removed, inserted.size());
     m_caret = m_anchor = position + inserted.size();
+    FieldEditAccessible::textReplaced(this, position, removedText, inserted);
     caretMoved(before);
     if (origin == Origin::User)
         emit textEdited(m_text);
@@ -219,6 +226,7 @@ void FieldEdit::applyUndoStep(const QList<EditHistory::Change>& step, bool undoi
         const QString& in = undoing ? change.removed : change.inserted;
         m_text.replace(change.position, out.size(), in);
         m_line.changed(change.position, out.size(), in.size());
+        FieldEditAccessible::textReplaced(this, change.position, out, in);
         if (undoing) {
             m_caret = change.caretBefore;
             m_anchor = change.anchorBefore;
@@ -254,9 +262,11 @@ void FieldEdit::caretMoved(const CaretState& before)
     const CaretState now = caretState();
     const bool hadSelection = before.selectionStart != before.selectionEnd;
     const bool hasSelection = now.selectionStart != now.selectionEnd;
-    if (hadSelection != hasSelection ||
-        (hasSelection &&
-         (before.selectionStart != now.selectionStart || before.selectionEnd != now.selectionEnd)))
+    const bool selectionMoved = hadSelection != hasSelection ||
+                                (hasSelection && (before.selectionStart != now.selectionStart ||
+                                                  before.selectionEnd != now.selectionEnd));
+    FieldEditAccessible::caretMoved(this, before.caret != now.caret, selectionMoved);
+    if (selectionMoved)
         emit selectionChanged();
     if (before.caret != now.caret)
         emit cursorPositionChanged(int(before.caret), int(now.caret));

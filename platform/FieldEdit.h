@@ -88,6 +88,9 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    // A screen reader reads the text's geometry and edits as the user.
+    friend class FieldEditAccessible;
+
     enum class Origin { Code, User };
     struct CaretState {
         qsizetype caret;

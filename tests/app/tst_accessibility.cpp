@@ -14,6 +14,9 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
 
 namespace {
 
@@ -30,6 +33,68 @@ QString spoken(QString caption)
     return caption.replace(mark, u"\\1"_qs);
 }
 
+// What a screen reader is told of while it listens, as the events' types and what they carry.
+class Listener {
+public:
+    explicit Listener(QObject* object)
+    {
+        s_object = object;
+        s_heard.clear();
+        // Without a screen reader the platform keeps quiet; switch it on as one would.
+        QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+        m_old = QAccessible::installUpdateHandler(&Listener::hear);
+    }
+    ~Listener()
+    {
+        QAccessible::installUpdateHandler(m_old);
+        QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
+        s_object = nullptr;
+    }
+    QStringList take() { return std::exchange(s_heard, {}); }
+
+private:
+    static void hear(QAccessibleEvent* event)
+    {
+        if (event->object() != s_object)
+            return;
+        switch (event->type()) {
+        case QAccessible::TextInserted: {
+            auto* inserted = static_cast<QAccessibleTextInsertEvent*>(event);
+            s_heard << u"inserted %1 at %2"_qs.arg(inserted->textInserted())
+                           .arg(inserted->changePosition());
+            break;
+        }
+        case QAccessible::TextRemoved: {
+            auto* removed = static_cast<QAccessibleTextRemoveEvent*>(event);
+            s_heard << u"removed %1 at %2"_qs.arg(removed->textRemoved())
+                           .arg(removed->changePosition());
+            break;
+        }
+        case QAccessible::TextUpdated: {
+            auto* updated = static_cast<QAccessibleTextUpdateEvent*>(event);
+            s_heard << u"replaced %1 by %2"_qs.arg(updated->textRemoved(), updated->textInserted());
+            break;
+        }
+        case QAccessible::TextSelectionChanged: {
+            auto* selection = static_cast<QAccessibleTextSelectionEvent*>(event);
+            s_heard << u"selected %1-%2"_qs.arg(selection->selectionStart())
+                           .arg(selection->selectionEnd());
+            break;
+        }
+        case QAccessible::TextCaretMoved:
+            s_heard << u"caret %1"_qs.arg(
+                static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition());
+            break;
+        default:
+            break;
+        }
+    }
+
+    static inline QObject* s_object = nullptr;
+    static inline QStringList s_heard;
+    QAccessible::UpdateHandler m_old = nullptr;
+};
+
 } // namespace
 
 class TestAccessibility : public QObject {
@@ -40,6 +105,8 @@ private slots:
 
     void editions_data();
     void fieldsAreAnnouncedByTheirHints();
+    void fieldIsReadAndEditedAsEditableText();
+    void fieldTellsAListenerOfEditsAndCaretMoves();
     void everyControlHasAName_data() { editions_data(); }
     void everyControlHasAName();
     void everyMenuItemIsReadAsItsCaption_data() { editions_data(); }
@@ -70,6 +137,96 @@ void TestAccessibility::fieldsAreAnnouncedByTheirHints()
     // The name stays when the field's text changes.
     WindowFixture::type(*form.ComboBox1, u"apple"_qs);
     QCOMPARE(accessibleName(form.ComboBox1->lineEdit()), u"Field 1"_qs);
+}
+
+void TestAccessibility::fieldIsReadAndEditedAsEditableText()
+{
+    WindowFixture window;
+    window.showAndActivate();
+    TForm1& form = window.form();
+    FieldEdit* edit = form.ComboBox1->lineEdit();
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(edit);
+    QVERIFY(face);
+    QCOMPARE(face->role(), QAccessible::EditableText);
+    QCOMPARE(face->text(QAccessible::Name), u"Field 1"_qs);
+    QVERIFY(face->state().editable);
+    QVERIFY(face->state().focusable);
+
+    WindowFixture::type(*form.ComboBox1, u"apple"_qs);
+    QVERIFY(face->state().focused);
+    QCOMPARE(face->text(QAccessible::Value), u"apple"_qs);
+    QAccessibleTextInterface* text = face->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), 5);
+    QCOMPARE(text->cursorPosition(), 5);
+    QCOMPARE(text->selectionCount(), 0);
+
+    WindowFixture::press(*form.ComboBox1, Qt::Key_Left, Qt::ShiftModifier);
+    WindowFixture::press(*form.ComboBox1, Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(text->cursorPosition(), 3);
+    QCOMPARE(text->selectionCount(), 1);
+    int start = -1;
+    int end = -1;
+    text->selection(0, &start, &end);
+    QCOMPARE(start, 3);
+    QCOMPARE(end, 5);
+    QCOMPARE(text->text(start, end), u"le"_qs);
+    QCOMPARE(text->textAtOffset(1, QAccessible::WordBoundary, &start, &end), u"apple"_qs);
+
+    // Where each character is drawn, and back.
+    const QRect first = text->characterRect(0);
+    const QRect second = text->characterRect(1);
+    QVERIFY(first.isValid());
+    QCOMPARE(second.top(), first.top());
+    QVERIFY(second.left() >= first.right());
+    QCOMPARE(text->offsetAtPoint(second.center()), 1);
+    QCOMPARE(text->offsetAtPoint(edit->mapToGlobal(QPoint(-5, -5))), -1);
+
+    // A screen reader's edit is the user's: filtered as typing is, and undone by Ctrl+Z.
+    QAccessibleEditableTextInterface* editable = face->editableTextInterface();
+    QVERIFY(editable);
+    editable->insertText(0, u"big\n"_qs);
+    QCOMPARE(edit->text(), u"bigapple"_qs);
+    QCOMPARE(face->text(QAccessible::Value), u"bigapple"_qs);
+    editable->replaceText(3, 8, u" pear"_qs);
+    QCOMPARE(edit->text(), u"big pear"_qs);
+    WindowFixture::press(*form.ComboBox1, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(edit->text(), u"bigapple"_qs);
+    editable->deleteText(0, 3);
+    QCOMPARE(edit->text(), u"apple"_qs);
+
+    // A long line is read near the offset asked for, and measured where it is laid out.
+    edit->setText(QString(100000, u'a') + u" pear "_qs + QString(100000, u'b'));
+    QCOMPARE(text->textAtOffset(100002, QAccessible::WordBoundary, &start, &end), u"pear"_qs);
+    QCOMPARE(start, 100001);
+    QCOMPARE(end, 100005);
+    const int last = text->characterCount() - 1;
+    QCOMPARE(text->offsetAtPoint(text->characterRect(last).center()), last);
+}
+
+void TestAccessibility::fieldTellsAListenerOfEditsAndCaretMoves()
+{
+    WindowFixture window;
+    window.showAndActivate();
+    TForm1& form = window.form();
+    FieldEdit* edit = form.ComboBox1->lineEdit();
+    WindowFixture::type(*form.ComboBox1, u"a"_qs);
+    Listener listener(edit);
+
+    WindowFixture::type(*form.ComboBox1, u"b"_qs);
+    QCOMPARE(listener.take(), QStringList({u"inserted b at 1"_qs, u"caret 2"_qs}));
+    WindowFixture::press(*form.ComboBox1, Qt::Key_Left);
+    QCOMPARE(listener.take(), QStringList({u"caret 1"_qs}));
+    WindowFixture::press(*form.ComboBox1, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(listener.take(), QStringList({u"selected 1-2"_qs, u"caret 2"_qs}));
+    WindowFixture::press(*form.ComboBox1, Qt::Key_Backspace);
+    QCOMPARE(listener.take(),
+             QStringList({u"removed b at 1"_qs, u"selected -1--1"_qs, u"caret 1"_qs}));
+    WindowFixture::press(*form.ComboBox1, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(listener.take().contains(u"inserted b at 1"_qs));
+    edit->setText(u"pear"_qs);
+    QCOMPARE(listener.take(),
+             QStringList({u"replaced ab by pear"_qs, u"selected -1--1"_qs, u"caret 4"_qs}));
 }
 
 void TestAccessibility::everyControlHasAName()
