@@ -115,6 +115,12 @@ qreal VisibleLine::xOf(qsizetype position) const
     return layoutX(toLayout(position)) - m_scroll;
 }
 
+qreal VisibleLine::caretX(qsizetype caret) const
+{
+    layOut();
+    return layoutX(toLayout(caret) + (preeditShown() ? m_preeditCaret : 0)) - m_scroll;
+}
+
 qsizetype VisibleLine::positionAt(qreal x) const
 {
     layOut();

@@ -35,6 +35,8 @@ public:
     void scrollToShow(qsizetype caret, int width, Qt::Alignment alignment);
 
     qreal xOf(qsizetype position) const;
+    // Where the caret at `caret` is drawn: inside the text being composed, if there is one.
+    qreal caretX(qsizetype caret) const;
     qsizetype positionAt(qreal x) const;
     // The next or previous caret stop: a whole character, or a word's start or end.
     qsizetype nextPosition(qsizetype position, QTextLayout::CursorMode mode) const;
