@@ -59,6 +59,9 @@ private:
     void layOut() const;
     // Moves the window so that `caret` lies well inside it, keeping the view where it was.
     void windowAround(qsizetype caret, int width);
+    // A step that runs past the window's edge, as over a word longer than the window.
+    qsizetype stepBeyondWindow(qsizetype position, QTextLayout::CursorMode mode,
+                               bool forward) const;
     qsizetype snapped(qsizetype position) const;
     bool preeditShown() const;
     qsizetype toLayout(qsizetype position) const;
