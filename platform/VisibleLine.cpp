@@ -243,10 +243,15 @@ void VisibleLine::windowAround(qsizetype caret, int width)
     if (inside)
         return;
 
-    // The character at the view's left edge stays where it is, if the new window holds it.
-    layOut();
-    const qsizetype left = positionAt(0);
-    const qreal offset = m_scroll - layoutX(toLayout(left));
+    // The character at the view's left edge stays where it is, if the new window holds it. A
+    // window that grew by a long paste is not laid out even once to find it: the caret jumps.
+    qsizetype left = -1;
+    qreal offset = 0;
+    if (m_end - m_start <= 2 * kWindow) {
+        layOut();
+        left = positionAt(0);
+        offset = m_scroll - layoutX(toLayout(left));
+    }
 
     m_start = snapped(std::clamp<qsizetype>(caret - kWindow / 2, 0, length - kWindow));
     m_end = snapped(std::min(length, m_start + kWindow));
