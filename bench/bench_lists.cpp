@@ -2,8 +2,8 @@
 // primary field, saving it, the first opening of the drop-down list and completion keystrokes,
 // and reports the memory the loaded list costs. "--peer" measures a plain QComboBox filled with
 // addItems from the same file, for comparison. "--long" instead times a field with one very long
-// entry: choosing an entry of 1 MiB and typing at its end, and a single entry of 100 MB in the
-// dropped list, chosen and completed.
+// entry: choosing an entry of 1 MiB, typing at its end and pasting 1 MiB over it, and a single
+// entry of 100 MB in the dropped list, chosen and completed.
 //
 //   build/bench/bench_lists [entries] [--peer | --long]
 #include "lists/ListFile.h"
@@ -15,6 +15,7 @@
 #include "platform/TextCodec.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
@@ -204,6 +205,19 @@ int benchmarkLongEntry()
     timer.report("type at the end of it, per key", 1000.0 / keys, "ms");
     if (field.text().size() != mebibyte.size() + keys) {
         std::fprintf(stderr, "typing gave %lld bytes\n",
+                     static_cast<long long>(field.text().size()));
+        return 1;
+    }
+
+    // A text of 1 MiB pasted over all of it.
+    QGuiApplication::clipboard()->setText(QString(1 << 20, u'p'));
+    field.lineEdit()->selectAll();
+    timer.restart();
+    field.lineEdit()->paste();
+    QCoreApplication::processEvents();
+    timer.report("paste 1 MiB over it");
+    if (field.text().size() != 1 << 20) {
+        std::fprintf(stderr, "pasting gave %lld bytes\n",
                      static_cast<long long>(field.text().size()));
         return 1;
     }

@@ -84,7 +84,7 @@ QRect FieldEdit::caretRect() const
     const QRect area = textArea();
     const QFontMetrics metrics = fontMetrics();
     const int top = area.y() + (area.height() - metrics.height() + 1) / 2;
-    const int x = area.x() + qRound(m_line.xOf(m_caret));
+    const int x = area.x() + qRound(m_line.caretX(m_caret));
     const int width = style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this);
     return QRect(x - width, top, 2 * width + 1, metrics.height());
 }

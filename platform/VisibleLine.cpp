@@ -115,6 +115,12 @@ qreal VisibleLine::xOf(qsizetype position) const
     return layoutX(toLayout(position)) - m_scroll;
 }
 
+qreal VisibleLine::caretX(qsizetype caret) const
+{
+    layOut();
+    return layoutX(toLayout(caret) + (preeditShown() ? m_preeditCaret : 0)) - m_scroll;
+}
+
 qsizetype VisibleLine::positionAt(qreal x) const
 {
     layOut();
@@ -125,13 +131,47 @@ qsizetype VisibleLine::positionAt(qreal x) const
 qsizetype VisibleLine::nextPosition(qsizetype position, QTextLayout::CursorMode mode) const
 {
     layOut();
-    return fromLayout(m_layout.nextCursorPosition(int(toLayout(position)), mode));
+    const qsizetype next = fromLayout(m_layout.nextCursorPosition(int(toLayout(position)), mode));
+    if (next >= m_end && m_end < m_text.size())
+        return stepBeyondWindow(position, mode, true);
+    return next;
 }
 
 qsizetype VisibleLine::previousPosition(qsizetype position, QTextLayout::CursorMode mode) const
 {
     layOut();
-    return fromLayout(m_layout.previousCursorPosition(int(toLayout(position)), mode));
+    const qsizetype previous =
+        fromLayout(m_layout.previousCursorPosition(int(toLayout(position)), mode));
+    if (previous <= m_start && m_start > 0)
+        return stepBeyondWindow(position, mode, false);
+    return previous;
+}
+
+qsizetype VisibleLine::stepBeyondWindow(qsizetype position, QTextLayout::CursorMode mode,
+                                        bool forward) const
+{
+    // A step looks only at the characters it passes: it is taken in ever longer pieces of the
+    // text from `position` on, until it ends inside one. Only the characters' kinds are needed,
+    // so the pieces are never shaped.
+    const qsizetype length = m_text.size();
+    for (qsizetype piece = kWindow;; piece *= 2) {
+        const qsizetype start =
+            forward ? position : snapped(std::max<qsizetype>(0, position - piece));
+        const qsizetype end = forward ? snapped(std::min(length, position + piece)) : position;
+        QString text = m_text.mid(start, end - start);
+        blankUnprintable(text);
+        QTextLayout layout(text);
+        if (forward) {
+            const qsizetype next = start + layout.nextCursorPosition(0, mode);
+            if (next < end || end == length)
+                return next;
+        } else {
+            const qsizetype previous =
+                start + layout.previousCursorPosition(int(position - start), mode);
+            if (previous > start || start == 0)
+                return previous;
+        }
+    }
 }
 
 void VisibleLine::draw(QPainter& painter, QPointF origin, const Look& look) const
@@ -203,10 +243,15 @@ void VisibleLine::windowAround(qsizetype caret, int width)
     if (inside)
         return;
 
-    // The character at the view's left edge stays where it is, if the new window holds it.
-    layOut();
-    const qsizetype left = positionAt(0);
-    const qreal offset = m_scroll - layoutX(toLayout(left));
+    // The character at the view's left edge stays where it is, if the new window holds it. A
+    // window that grew by a long paste is not laid out even once to find it: the caret jumps.
+    qsizetype left = -1;
+    qreal offset = 0;
+    if (m_end - m_start <= 2 * kWindow) {
+        layOut();
+        left = positionAt(0);
+        offset = m_scroll - layoutX(toLayout(left));
+    }
 
     m_start = snapped(std::clamp<qsizetype>(caret - kWindow / 2, 0, length - kWindow));
     m_end = snapped(std::min(length, m_start + kWindow));
