@@ -1,6 +1,7 @@
 #include "platform/FieldEdit.h"
 
 #include "platform/FieldEditAccessible.h"
+#include "platform/ShownText.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -139,9 +140,7 @@ void FieldEdit::removeBefore(Origin origin)
     if (m_caret == 0)
         return;
     // One code point, as a line edit takes it: an accent typed after its letter goes alone.
-    qsizetype start = m_caret - 1;
-    if (start > 0 && m_text.at(start).isLowSurrogate() && m_text.at(start - 1).isHighSurrogate())
-        --start;
+    const qsizetype start = shownText::characterStart(m_text, m_caret - 1);
     replace(start, m_caret - start, QString(), origin);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/FieldEditAccessible.h"
 
 #include "platform/FieldEdit.h"
+#include "platform/ShownText.h"
 
 #include <QAccessible>
 #include <QtMath>
@@ -48,15 +49,6 @@ private:
 using Finder = QString (QAccessibleTextInterface::*)(int, QAccessible::TextBoundaryType, int*,
                                                      int*) const;
 
-// Never between the halves of a surrogate pair.
-qsizetype snapped(const QString& text, qsizetype position)
-{
-    if (position > 0 && position < text.size() && text.at(position).isLowSurrogate() &&
-        text.at(position - 1).isHighSurrogate())
-        return position - 1;
-    return position;
-}
-
 // Runs Qt's boundary finder on the text near `offset` for characters, words and sentences, on
 // the whole line otherwise.
 QString findNear(const QString& text, Finder finder, int offset,
@@ -68,8 +60,8 @@ QString findNear(const QString& text, Finder finder, int offset,
                       boundaryType == QAccessible::WordBoundary ||
                       boundaryType == QAccessible::SentenceBoundary;
     if (near && offset >= 0 && offset <= text.size()) {
-        from = snapped(text, std::max<qsizetype>(0, offset - kAround));
-        to = snapped(text, std::min(text.size(), offset + kAround));
+        from = shownText::characterStart(text, std::max<qsizetype>(0, offset - kAround));
+        to = shownText::characterStart(text, std::min(text.size(), offset + kAround));
     }
     const Piece piece(text.mid(from, to - from));
     const QString found = (piece.*finder)(int(offset - from), boundaryType, startOffset, endOffset);
@@ -281,7 +273,7 @@ int FieldEditAccessible::offsetAtPoint(const QPoint& point) const
         return -1;
     // The nearest place between characters has the character under the point on one side.
     const qsizetype at = edit->positionAt(local);
-    for (const qsizetype offset : {at, snapped(edit->text(), at - 1)}) {
+    for (const qsizetype offset : {at, shownText::characterStart(edit->text(), at - 1)}) {
         const QRect rect = characterRect(int(offset));
         if (rect.isValid() && point.x() >= rect.left() && point.x() <= rect.right())
             return int(offset);

@@ -4,6 +4,14 @@
 
 namespace shownText {
 
+qsizetype characterStart(const QString& text, qsizetype position)
+{
+    if (position > 0 && position < text.size() && text.at(position).isLowSurrogate() &&
+        text.at(position - 1).isHighSurrogate())
+        return position - 1;
+    return position;
+}
+
 Prefix decodePrefix(const TextCodec& codec, QByteArrayView bytes, qsizetype maxCharacters)
 {
     // Every byte decodes to at most one unit (a four-byte sequence to two), and at most three

@@ -18,6 +18,10 @@ struct Prefix {
     bool whole = true; // the text shows every byte
 };
 
+// `position`, or the one before it where it falls between the halves of a surrogate pair: where
+// a piece of shown text may begin or end.
+qsizetype characterStart(const QString& text, qsizetype position);
+
 // The first `maxCharacters` UTF-16 units that `bytes` decode to, never splitting a surrogate pair.
 Prefix decodePrefix(const TextCodec& codec, QByteArrayView bytes, qsizetype maxCharacters);
 

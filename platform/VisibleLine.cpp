@@ -1,5 +1,7 @@
 #include "platform/VisibleLine.h"
 
+#include "platform/ShownText.h"
+
 #include <QPainter>
 #include <QTextLine>
 #include <QTextOption>
@@ -270,10 +272,7 @@ void VisibleLine::windowAround(qsizetype caret, int width)
 qsizetype VisibleLine::snapped(qsizetype position) const
 {
     // A window never begins or ends between the halves of a surrogate pair.
-    if (position > 0 && position < m_text.size() && m_text.at(position).isLowSurrogate() &&
-        m_text.at(position - 1).isHighSurrogate())
-        return position - 1;
-    return position;
+    return shownText::characterStart(m_text, position);
 }
 
 bool VisibleLine::preeditShown() const
