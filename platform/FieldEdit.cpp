@@ -3,11 +3,8 @@
 #include "platform/FieldEditAccessible.h"
 #include "platform/ShownText.h"
 
-#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QStyle>
-#include <QStyleOptionFrame>
 
 #include <algorithm>
 
@@ -30,7 +27,6 @@ void FieldEdit::setText(const QString& text)
     const QString old = m_text;
     m_text = text;
     m_caret = m_anchor = m_text.size();
-    m_preedit.clear();
     m_line.setPreedit(-1, QString(), 0, {});
     m_line.reset();
     m_history.clear();
@@ -158,9 +154,8 @@ void FieldEdit::cut()
     if (!hasSelectedText())
         return;
     copy();
-    m_history.separate();
-    replaceSelection(QString(), Origin::User);
-    m_history.separate();
+    const qsizetype start = std::min(m_caret, m_anchor);
+    replaceAsOneStep(start, std::max(m_caret, m_anchor) - start, QString());
 }
 
 void FieldEdit::copy() const
@@ -179,9 +174,8 @@ void FieldEdit::pasteFrom(QClipboard::Mode mode)
     const QString pasted = QGuiApplication::clipboard()->text(mode);
     if (pasted.isEmpty() && !hasSelectedText())
         return;
-    m_history.separate();
-    replaceSelection(pasted, Origin::User);
-    m_history.separate();
+    const qsizetype start = std::min(m_caret, m_anchor);
+    replaceAsOneStep(start, std::max(m_caret, m_anchor) - start, pasted);
 }
 
 void FieldEdit::undo()
@@ -200,6 +194,13 @@ void FieldEdit::replaceSelection(const QString& inserted, Origin origin)
 {
     const qsizetype start = std::min(m_caret, m_anchor);
     replace(start, std::max(m_caret, m_anchor) - start, inserted, origin);
+}
+
+void FieldEdit::replaceAsOneStep(qsizetype position, qsizetype removed, const QString& inserted)
+{
+    m_history.separate();
+    replace(position, removed, inserted, Origin::User);
+    m_history.separate();
 }
 
 void FieldEdit::replace(qsizetype position, qsizetype removed, const QString& inserted,

@@ -102,6 +102,8 @@ private:
     // `inserted`, the caret goes after them and the change is recorded for undo.
     void replace(qsizetype position, qsizetype removed, const QString& inserted, Origin origin);
     void replaceSelection(const QString& inserted, Origin origin);
+    // A user's edit that is an undo step of its own, as a cut or a paste is.
+    void replaceAsOneStep(qsizetype position, qsizetype removed, const QString& inserted);
     // Backspace: the selection, or the code point before the caret.
     void removeBefore(Origin origin);
     void applyUndoStep(const QList<EditHistory::Change>& step, bool undoing);
@@ -117,6 +119,8 @@ private:
 
     void initStyleOption(QStyleOptionFrame* option) const;
     QRect textArea() const;
+    // The line the text is drawn on: the text area narrowed to the font's height, centred.
+    QRect textLine() const;
     qsizetype positionAt(QPoint point) const;
     QRect caretRect() const;
     void scrollToCaret();
@@ -127,7 +131,6 @@ private:
     qsizetype m_anchor = 0; // the selection's other end; the caret's place when none
     VisibleLine m_line{m_text};
     EditHistory m_history;
-    QString m_preedit;
     bool m_caretShown = false;
     QBasicTimer m_blink;
     bool m_selectingByMouse = false;

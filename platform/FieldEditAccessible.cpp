@@ -255,12 +255,10 @@ QRect FieldEditAccessible::characterRect(int offset) const
     // thin at its edge, off screen as they are.
     const qreal x1 = edit->m_line.xOf(offset);
     const qreal x2 = edit->m_line.xOf(next);
-    const QRect area = edit->textArea();
-    const QFontMetrics metrics = edit->fontMetrics();
-    const int top = area.y() + (area.height() - metrics.height() + 1) / 2;
-    const int left = area.x() + qFloor(std::min(x1, x2));
-    const int right = area.x() + qCeil(std::max(x1, x2));
-    QRect rect(left, top, std::max(1, right - left), metrics.height());
+    const QRect line = edit->textLine();
+    const int left = line.x() + qFloor(std::min(x1, x2));
+    const int right = line.x() + qCeil(std::max(x1, x2));
+    QRect rect(left, line.y(), std::max(1, right - left), line.height());
     rect.moveTopLeft(edit->mapToGlobal(rect.topLeft()));
     return rect;
 }
@@ -319,7 +317,5 @@ void FieldEditAccessible::editText(int startOffset, int endOffset, const QString
     if (!edit->isEnabled() || startOffset < 0 || endOffset < startOffset ||
         endOffset > edit->text().size())
         return;
-    edit->m_history.separate();
-    edit->replace(startOffset, endOffset - startOffset, text, FieldEdit::Origin::User);
-    edit->m_history.separate();
+    edit->replaceAsOneStep(startOffset, endOffset - startOffset, text);
 }

@@ -74,6 +74,13 @@ QRect FieldEdit::textArea() const
                              -kVerticalMargin);
 }
 
+QRect FieldEdit::textLine() const
+{
+    const QRect area = textArea();
+    const int height = fontMetrics().height();
+    return QRect(area.x(), area.y() + (area.height() - height + 1) / 2, area.width(), height);
+}
+
 qsizetype FieldEdit::positionAt(QPoint point) const
 {
     return m_line.positionAt(point.x() - textArea().x());
@@ -81,12 +88,10 @@ qsizetype FieldEdit::positionAt(QPoint point) const
 
 QRect FieldEdit::caretRect() const
 {
-    const QRect area = textArea();
-    const QFontMetrics metrics = fontMetrics();
-    const int top = area.y() + (area.height() - metrics.height() + 1) / 2;
-    const int x = area.x() + qRound(m_line.caretX(m_caret));
+    const QRect line = textLine();
+    const int x = line.x() + qRound(m_line.caretX(m_caret));
     const int width = style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this);
-    return QRect(x - width, top, 2 * width + 1, metrics.height());
+    return QRect(x - width, line.y(), 2 * width + 1, line.height());
 }
 
 void FieldEdit::scrollToCaret()
@@ -104,8 +109,6 @@ void FieldEdit::paintEvent(QPaintEvent*)
 
     const QRect area = textArea();
     scrollToCaret();
-    const QFontMetrics metrics = fontMetrics();
-    const int top = area.y() + (area.height() - metrics.height() + 1) / 2;
     painter.setClipRect(area);
     painter.setPen(palette().color(QPalette::Text));
     VisibleLine::Look look;
@@ -116,7 +119,7 @@ void FieldEdit::paintEvent(QPaintEvent*)
     look.highlightedText = palette().color(QPalette::HighlightedText);
     look.caret = m_caretShown && hasFocus() ? m_caret : -1;
     look.caretWidth = style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this);
-    m_line.draw(painter, QPointF(area.x(), top), look);
+    m_line.draw(painter, textLine().topLeft(), look);
 }
 
 void FieldEdit::resizeEvent(QResizeEvent* event)
@@ -331,8 +334,8 @@ void FieldEdit::inputMethodEvent(QInputMethodEvent* event)
         }
         replaceSelection(event->commitString(), Origin::User);
     }
-    m_preedit = event->preeditString();
-    qsizetype preeditCaret = m_preedit.size();
+    const QString preedit = event->preeditString();
+    qsizetype preeditCaret = preedit.size();
     QList<QTextLayout::FormatRange> formats;
     for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
         if (attribute.type == QInputMethodEvent::Cursor) {
@@ -343,7 +346,7 @@ void FieldEdit::inputMethodEvent(QInputMethodEvent* event)
                 formats.append({attribute.start, attribute.length, format});
         }
     }
-    m_line.setPreedit(m_caret, m_preedit, preeditCaret, formats);
+    m_line.setPreedit(m_caret, preedit, preeditCaret, formats);
     scrollToCaret();
     update();
 }

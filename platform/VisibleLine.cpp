@@ -90,7 +90,7 @@ void VisibleLine::scrollToShow(qsizetype caret, int width, Qt::Alignment alignme
     const bool leftToRight = m_direction == Qt::LeftToRight;
     const bool leftIsTextEdge = leftToRight ? m_start == 0 : m_end == length;
     const bool rightIsTextEdge = leftToRight ? m_end == length : m_start == 0;
-    const qreal caretX = qRound(layoutX(toLayout(caret) + m_preeditCaret));
+    const qreal caretX = qRound(layoutX(layoutCaret(caret)));
     const qreal used = qRound(m_layout.lineAt(0).naturalTextWidth()) + 1;
     if (leftIsTextEdge && rightIsTextEdge && used <= width) {
         // The whole text fits: placed by the alignment.
@@ -120,7 +120,7 @@ qreal VisibleLine::xOf(qsizetype position) const
 qreal VisibleLine::caretX(qsizetype caret) const
 {
     layOut();
-    return layoutX(toLayout(caret) + (preeditShown() ? m_preeditCaret : 0)) - m_scroll;
+    return layoutX(layoutCaret(caret)) - m_scroll;
 }
 
 qsizetype VisibleLine::positionAt(qreal x) const
@@ -193,8 +193,7 @@ void VisibleLine::draw(QPainter& painter, QPointF origin, const Look& look) cons
     const QPointF topLeft(origin.x() - m_scroll, origin.y());
     m_layout.draw(&painter, topLeft, selections, look.area);
     if (look.caret >= 0)
-        m_layout.drawCursor(&painter, topLeft, int(toLayout(look.caret) + m_preeditCaret),
-                            look.caretWidth);
+        m_layout.drawCursor(&painter, topLeft, int(layoutCaret(look.caret)), look.caretWidth);
 }
 
 void VisibleLine::layOut() const
@@ -295,6 +294,11 @@ qsizetype VisibleLine::fromLayout(qsizetype layoutPosition) const
             layoutPosition = std::max(preeditAt, layoutPosition - m_preedit.size());
     }
     return m_start + layoutPosition;
+}
+
+qsizetype VisibleLine::layoutCaret(qsizetype caret) const
+{
+    return toLayout(caret) + (preeditShown() ? m_preeditCaret : 0);
 }
 
 qreal VisibleLine::layoutX(qsizetype layoutPosition) const

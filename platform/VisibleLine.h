@@ -66,6 +66,8 @@ private:
     bool preeditShown() const;
     qsizetype toLayout(qsizetype position) const;
     qsizetype fromLayout(qsizetype layoutPosition) const;
+    // Where the caret stands in the layout: inside the text being composed, if there is one.
+    qsizetype layoutCaret(qsizetype caret) const;
     qreal layoutX(qsizetype layoutPosition) const;
 
     const QString& m_text;
