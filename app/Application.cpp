@@ -2,9 +2,9 @@
 
 #include "app/ErrorReport.h"
 #include "app/Lexmora.h"
-#include "platform/Exceptions.h"
-#include "platform/Dialogs.h"
-#include "platform/TextCodec.h"
+#include "dialogs/QtDialogs.h"
+#include "io/Exceptions.h"
+#include "io/TextCodec.h"
 
 #include <QApplication>
 #include <QGuiApplication>

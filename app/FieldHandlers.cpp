@@ -1,13 +1,12 @@
 // The window's own handlers: start-up load, the fields' change events, the counter and Quit.
-#include "app/Lexmora.h"
-
 #include "app/AppTexts.h"
+#include "app/Lexmora.h"
+#include "dialogs/TStatusBar.h"
+#include "fields/FieldEdit.h"
+#include "fields/TComboBox.h"
+#include "io/Exceptions.h"
 #include "lists/ListFile.h"
-#include "platform/Exceptions.h"
-#include "platform/FieldEdit.h"
-#include "platform/ListModel.h"
-#include "platform/TComboBox.h"
-#include "platform/TStatusBar.h"
+#include "lists/storage/ListModel.h"
 
 #include <exception>
 

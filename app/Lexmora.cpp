@@ -2,17 +2,17 @@
 
 #include "app/AppTexts.h"
 #include "app/ErrorReport.h"
+#include "dialogs/BusyCursor.h"
+#include "dialogs/Dialogs.h"
+#include "dialogs/TStatusBar.h"
+#include "fields/FieldEdit.h"
+#include "fields/TComboBox.h"
+#include "io/Exceptions.h"
+#include "io/WorkingDirectory.h"
 #include "launch/LaunchTexts.h"
 #include "listings/FormatSettings.h"
 #include "lists/ListTexts.h"
-#include "platform/BusyCursor.h"
 #include "notes/NotesTexts.h"
-#include "platform/Dialogs.h"
-#include "platform/Exceptions.h"
-#include "platform/FieldEdit.h"
-#include "platform/TComboBox.h"
-#include "platform/TStatusBar.h"
-#include "platform/WorkingDirectory.h"
 
 #include <QApplication>
 #include <QEvent>

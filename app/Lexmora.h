@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/Edition.h"
-#include "platform/TDirectoryListBox.h"
-#include "platform/TFileDialog.h"
-#include "platform/TFileListBox.h"
-#include "platform/TMemo.h"
-#include "platform/TOleContainer.h"
+#include "dialogs/TFileDialog.h"
+#include "launch/TOleContainer.h"
+#include "listings/TDirectoryListBox.h"
+#include "listings/TFileListBox.h"
+#include "lists/storage/TMemo.h"
 
 #include <QMainWindow>
 

@@ -5,11 +5,11 @@
 //
 //     build/bench/bench_generators [runs] [--no-pwgen]
 #include "app/Lexmora.h"
+#include "dialogs/Dialogs.h"
+#include "fields/TComboBox.h"
+#include "io/TextCodec.h"
 #include "lists/ListFile.h"
-#include "platform/Dialogs.h"
-#include "platform/ListModel.h"
-#include "platform/TComboBox.h"
-#include "platform/TextCodec.h"
+#include "lists/storage/ListModel.h"
 
 #include <QAction>
 #include <QApplication>

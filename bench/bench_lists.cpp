@@ -6,13 +6,13 @@
 // entry of 100 MB in the dropped list, chosen and completed.
 //
 //   build/bench/bench_lists [entries] [--peer | --long]
+#include "fields/DropDownList.h"
+#include "fields/FieldEdit.h"
+#include "fields/TComboBox.h"
+#include "io/FileIO.h"
+#include "io/TextCodec.h"
 #include "lists/ListFile.h"
-#include "platform/DropDownList.h"
-#include "platform/FieldEdit.h"
-#include "platform/FileIO.h"
-#include "platform/ListModel.h"
-#include "platform/TComboBox.h"
-#include "platform/TextCodec.h"
+#include "lists/storage/ListModel.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,12 +3,12 @@
 // codec's own share and the sync to disk are reported on their own.
 //
 //   build/bench/bench_notes [megabytes]
+#include "io/FileIO.h"
+#include "io/TextCodec.h"
 #include "notes/EditorDocument.h"
 #include "notes/NotesFile.h"
 #include "notes/RtfReader.h"
 #include "notes/RtfWriter.h"
-#include "platform/FileIO.h"
-#include "platform/TextCodec.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,10 +1,9 @@
 // The date and time formatter takes any pattern, any settings (from the input, or those of any
 // locale Qt knows) and any moment, and the day number takes any value, infinities and NaN too.
+#include "FuzzText.h"
 #include "listings/DateTimeFormat.h"
 #include "listings/DateTimeValue.h"
 #include "listings/FormatSettings.h"
-
-#include "FuzzText.h"
 
 #include <QList>
 #include <QLocale>

@@ -1,9 +1,8 @@
 // Reading typed integers: any text either gives a value or fails with EConvertError, and every
 // 32-bit value written in decimal or as a "$" hexadecimal pattern reads back as itself.
-#include "platform/Exceptions.h"
-#include "platform/IntegerConversion.h"
-
 #include "FuzzText.h"
+#include "io/Exceptions.h"
+#include "io/IntegerConversion.h"
 
 #include <QString>
 

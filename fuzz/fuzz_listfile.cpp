@@ -1,9 +1,8 @@
 // The list file reader's split and the written form: every entry split from any text holds no
 // line end or NUL, and the written form of those entries splits back into the same entries.
-#include "lists/ListFile.h"
-#include "platform/ByteList.h"
-
 #include "FuzzText.h"
+#include "lists/ListFile.h"
+#include "lists/storage/ByteList.h"
 
 #include <QByteArray>
 

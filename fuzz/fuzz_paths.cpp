@@ -3,10 +3,9 @@
 // the drive's root whatever "." and ".." it holds; other drives name nothing; the last component
 // is the text after the last separator. Pattern matching agrees with a plain table of which
 // pattern prefix matches which name prefix.
-#include "platform/FileNamePattern.h"
-#include "platform/WindowsPath.h"
-
 #include "FuzzText.h"
+#include "io/WindowsPath.h"
+#include "listings/FileNamePattern.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes to the notes file reader: whatever it reads must also write and read
 // back to the same document.
+#include "io/TextCodec.h"
 #include "notes/NotesFile.h"
 #include "notes/RtfReader.h"
 #include "notes/RtfWriter.h"
-#include "platform/TextCodec.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,8 @@
 // Both text codecs are lossless for every byte string: decoding and encoding again gives the
 // same bytes. Completion's case-insensitive prefix test accepts every prefix of an entry that
 // ends on a whole character.
-#include "platform/TextCodec.h"
-
 #include "FuzzText.h"
+#include "io/TextCodec.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,10 +1,9 @@
 // The Generate menu: each handler names its command; one runner asks the command's prompts
 // and hands the answers to the generator, which appends to the primary list only.
 #include "app/Lexmora.h"
-
+#include "dialogs/Dialogs.h"
+#include "fields/TComboBox.h"
 #include "generators/Generators.h"
-#include "platform/Dialogs.h"
-#include "platform/TComboBox.h"
 
 namespace {
 

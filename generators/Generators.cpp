@@ -1,7 +1,7 @@
 #include "generators/Generators.h"
 
 #include "generators/WordBuilders.h"
-#include "platform/TextCodec.h"
+#include "io/TextCodec.h"
 
 #include <algorithm>
 #include <array>

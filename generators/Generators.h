@@ -1,6 +1,6 @@
 #pragma once
 
-#include "generators/GeneratorCourse.h"
+#include "generators/GeneratorRun.h"
 
 // The generator commands, built on the process's random source unless told otherwise.
 namespace generators {

@@ -1,6 +1,6 @@
 #include "launch/HostPrograms.h"
 
-#include "platform/Launcher.h"
+#include "launch/Launcher.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,13 +1,12 @@
 // The launch commands: glue between the primary field, the launch slot, the contact holder and
 // the program start. None shows a message of its own; each swallows exactly what it is meant to.
 #include "app/Lexmora.h"
-
+#include "fields/TComboBox.h"
+#include "io/TextCodec.h"
 #include "launch/LaunchTarget.h"
 #include "launch/LaunchTexts.h"
-#include "platform/ListModel.h"
-#include "platform/TComboBox.h"
-#include "platform/TOleContainer.h"
-#include "platform/TextCodec.h"
+#include "launch/TOleContainer.h"
+#include "lists/storage/ListModel.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 #include "launch/LaunchTarget.h"
 
+#include "io/WindowsPath.h"
+#include "io/WorkingDirectory.h"
 #include "launch/CommandLine.h"
 #include "launch/HostPrograms.h"
-#include "platform/Launcher.h"
-#include "platform/WindowsPath.h"
-#include "platform/WorkingDirectory.h"
+#include "launch/Launcher.h"
 
 #include <QFile>
 #include <QString>

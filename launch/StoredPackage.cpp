@@ -1,16 +1,15 @@
 #include "launch/StoredPackage.h"
 
-#include "platform/Exceptions.h"
+#include "io/Exceptions.h"
 
 // The specific headers only: <gsf/gsf.h> pulls in GIO, whose "signals" fields clash with Qt's
 // keyword macro.
+#include <cstring>
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-memory.h>
 #include <gsf/gsf-input.h>
 #include <gsf/gsf-utils.h>
-
-#include <cstring>
 #include <memory>
 #include <mutex>
 

@@ -1,11 +1,10 @@
 // The date and time commands: the current moment into a field, as readable text or as a number.
 #include "app/Lexmora.h"
-
+#include "fields/TComboBox.h"
+#include "io/TextCodec.h"
 #include "listings/DateTimeFormat.h"
 #include "listings/DateTimeValue.h"
 #include "listings/FormatSettings.h"
-#include "platform/TComboBox.h"
-#include "platform/TextCodec.h"
 
 void TForm1::DateTime1Click()
 {

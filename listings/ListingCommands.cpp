@@ -1,11 +1,10 @@
 // The six listing commands: the subfolders or the files of a folder, through a list file, into
 // the primary list.
 #include "app/Lexmora.h"
-
+#include "dialogs/Dialogs.h"
+#include "fields/TComboBox.h"
 #include "listings/ListingOutput.h"
 #include "listings/ListingTexts.h"
-#include "platform/Dialogs.h"
-#include "platform/TComboBox.h"
 
 namespace {
 

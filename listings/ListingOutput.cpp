@@ -1,7 +1,7 @@
 #include "listings/ListingOutput.h"
 
+#include "io/Exceptions.h"
 #include "lists/ListFile.h"
-#include "platform/Exceptions.h"
 
 namespace listing {
 

@@ -1,12 +1,11 @@
 // The data take and the commands that add, delete, empty and save the entries of the two lists.
 #include "app/Lexmora.h"
-
+#include "dialogs/Dialogs.h"
+#include "fields/TComboBox.h"
+#include "io/TextCodec.h"
 #include "lists/FieldLists.h"
 #include "lists/ListTexts.h"
-#include "platform/Dialogs.h"
-#include "platform/ListModel.h"
-#include "platform/TComboBox.h"
-#include "platform/TextCodec.h"
+#include "lists/storage/ListModel.h"
 
 #include <QPushButton>
 

@@ -1,11 +1,10 @@
 // Lists to and from files the user chooses, and the staging buffer's two files.
 #include "app/Lexmora.h"
-
+#include "fields/TComboBox.h"
+#include "io/Exceptions.h"
 #include "lists/ListFile.h"
 #include "lists/StagingBuffer.h"
-#include "platform/Exceptions.h"
-#include "platform/ListModel.h"
-#include "platform/TComboBox.h"
+#include "lists/storage/ListModel.h"
 
 void TForm1::OpenList1Click()
 {

@@ -1,8 +1,8 @@
 #include "lists/ListFile.h"
 
-#include "platform/ByteList.h"
-#include "platform/FileIO.h"
-#include "platform/ListModel.h"
+#include "io/FileIO.h"
+#include "lists/storage/ByteList.h"
+#include "lists/storage/ListModel.h"
 
 #include <algorithm>
 #include <cstring>

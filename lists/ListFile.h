@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FileIO.h"
+#include "io/FileIO.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

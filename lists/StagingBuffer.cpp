@@ -1,10 +1,10 @@
 #include "lists/StagingBuffer.h"
 
+#include "io/FileIO.h"
 #include "lists/ListFile.h"
 #include "lists/ListTexts.h"
-#include "platform/ByteList.h"
-#include "platform/FileIO.h"
-#include "platform/TMemo.h"
+#include "lists/storage/ByteList.h"
+#include "lists/storage/TMemo.h"
 
 namespace stagingBuffer {
 

@@ -1,9 +1,8 @@
 // The notes editor's commands: open a file into it, save it, close it.
 #include "app/Lexmora.h"
-
+#include "io/Exceptions.h"
 #include "notes/EditorDocument.h"
 #include "notes/NotesFile.h"
-#include "platform/Exceptions.h"
 
 #include <QAction>
 #include <QTextEdit>

@@ -1,11 +1,11 @@
 #include "notes/NotesFile.h"
 
+#include "io/Exceptions.h"
+#include "io/FileIO.h"
+#include "io/TextCodec.h"
 #include "notes/NotesTexts.h"
 #include "notes/RtfReader.h"
 #include "notes/RtfWriter.h"
-#include "platform/Exceptions.h"
-#include "platform/FileIO.h"
-#include "platform/TextCodec.h"
 
 #include <new>
 

@@ -5,8 +5,8 @@
 #include <QHash>
 
 #include <algorithm>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace rtfReader {

@@ -1,14 +1,13 @@
 // Automatic registration: On and Off set the timer; each tick appends the primary text to both
 // lists and writes them to "autoreg.log" and "autoreg_2.log".
 #include "app/Lexmora.h"
-
+#include "dialogs/Dialogs.h"
+#include "fields/TComboBox.h"
+#include "io/IntegerConversion.h"
 #include "lists/ListFile.h"
-#include "platform/Dialogs.h"
-#include "platform/IntegerConversion.h"
-#include "platform/ListModel.h"
-#include "platform/TComboBox.h"
-#include "platform/TTimer.h"
+#include "lists/storage/ListModel.h"
 #include "registry/RegistryTexts.h"
+#include "registry/TTimer.h"
 
 #include <QScopedValueRollback>
 

@@ -1,6 +1,6 @@
 #include "registry/KeyName.h"
 
-#include "platform/TextCodec.h"
+#include "io/TextCodec.h"
 
 #include <QChar>
 #include <QString>

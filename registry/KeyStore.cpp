@@ -8,15 +8,13 @@
 #include <QList>
 #include <QStandardPaths>
 
-#include <sqlite3.h>
-
 #include <cerrno>
 #include <chrono>
-#include <thread>
 #include <cstring>
+#include <sqlite3.h>
 #include <string>
-
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 

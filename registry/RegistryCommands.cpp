@@ -1,12 +1,11 @@
 // The registry commands: Write makes a key of each field's text under the program's key and
 // remembers the pair; Read puts the remembered pair back into the fields.
 #include "app/Lexmora.h"
-
-#include "platform/ListModel.h"
-#include "platform/TComboBox.h"
-#include "platform/TRegistry.h"
+#include "fields/TComboBox.h"
+#include "lists/storage/ListModel.h"
 #include "registry/RegistryTexts.h"
 #include "registry/RememberedPair.h"
+#include "registry/TRegistry.h"
 
 void TForm1::WriteDatasFromRegistryDatabase1Click()
 {

@@ -1,7 +1,7 @@
 // What a screen reader is told about the window: every control and menu item has a name.
 #include "app/Lexmora.h"
-#include "platform/FieldEdit.h"
-#include "platform/TComboBox.h"
+#include "fields/FieldEdit.h"
+#include "fields/TComboBox.h"
 #include "support/TestWorkspace.h"
 #include "support/WindowFixture.h"
 

@@ -1,9 +1,9 @@
 // The two editions side by side: the commands they share write the same files, and they differ
 // only in the controls, menus, rule and geometry the reduced edition leaves out or moves.
 #include "app/Lexmora.h"
-#include "platform/FieldEdit.h"
-#include "platform/TComboBox.h"
-#include "platform/TStatusBar.h"
+#include "dialogs/TStatusBar.h"
+#include "fields/FieldEdit.h"
+#include "fields/TComboBox.h"
 #include "support/TestWorkspace.h"
 #include "support/WindowFixture.h"
 

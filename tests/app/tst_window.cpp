@@ -1,12 +1,12 @@
 #include "app/AppTexts.h"
 #include "app/Lexmora.h"
-#include "platform/DropDownList.h"
-#include "platform/FieldEdit.h"
-#include "platform/ListModel.h"
-#include "platform/ShownText.h"
-#include "platform/TComboBox.h"
-#include "platform/TStatusBar.h"
-#include "platform/TextCodec.h"
+#include "dialogs/TStatusBar.h"
+#include "fields/DropDownList.h"
+#include "fields/FieldEdit.h"
+#include "fields/ShownText.h"
+#include "fields/TComboBox.h"
+#include "io/TextCodec.h"
+#include "lists/storage/ListModel.h"
 #include "support/TestWorkspace.h"
 #include "support/WindowFixture.h"
 
@@ -18,8 +18,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
-#include <QWheelEvent>
 #include <QToolButton>
+#include <QWheelEvent>
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "app/Lexmora.h"
+#include "fields/TComboBox.h"
 #include "generators/GeneratorTexts.h"
 #include "generators/Generators.h"
 #include "generators/RandomSource.h"
 #include "generators/WordBuilders.h"
-#include "platform/Exceptions.h"
-#include "platform/IntegerConversion.h"
-#include "platform/ListModel.h"
-#include "platform/TComboBox.h"
-#include "platform/TextCodec.h"
+#include "io/Exceptions.h"
+#include "io/IntegerConversion.h"
+#include "io/TextCodec.h"
+#include "lists/storage/ListModel.h"
 #include "support/TestWorkspace.h"
 #include "support/WindowFixture.h"
 
@@ -20,9 +20,9 @@
 #include <QTest>
 
 #include <climits>
+#include <optional>
 #include <sys/resource.h>
 #include <unistd.h>
-#include <optional>
 
 namespace {
 

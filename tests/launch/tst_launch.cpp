@@ -1,27 +1,26 @@
 #include "app/Lexmora.h"
+#include "fields/TComboBox.h"
 #include "launch/CommandLine.h"
 #include "launch/HostPrograms.h"
 #include "launch/LaunchTexts.h"
 #include "launch/PackageRecord.h"
 #include "launch/StoredPackage.h"
-#include "platform/LauncherRecorder.h"
-#include "platform/ListModel.h"
-#include "platform/TComboBox.h"
-#include "platform/TOleContainer.h"
+#include "launch/TOleContainer.h"
+#include "lists/storage/ListModel.h"
+#include "support/LauncherRecorder.h"
 #include "support/TestWorkspace.h"
 #include "support/WindowFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QTest>
+#include <QtEndian>
 
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-memory.h>
 #include <gsf/gsf-input.h>
-
-#include <QDir>
-#include <QFile>
-#include <QMap>
-#include <QtEndian>
-#include <QTest>
-
 #include <memory>
 #include <sys/stat.h>
 

@@ -1,9 +1,9 @@
 #include "app/Lexmora.h"
+#include "fields/TComboBox.h"
 #include "listings/DateTimeFormat.h"
 #include "listings/DateTimeValue.h"
 #include "listings/FormatSettings.h"
-#include "platform/ListModel.h"
-#include "platform/TComboBox.h"
+#include "lists/storage/ListModel.h"
 #include "support/TestWorkspace.h"
 #include "support/WindowFixture.h"
 

@@ -1,12 +1,11 @@
 #include "ListsFixture.h"
-#include "platform/FieldEdit.h"
-
 #include "app/Lexmora.h"
-#include "platform/Dialogs.h"
-#include "platform/InputQuery.h"
-#include "platform/ListModel.h"
-#include "platform/TComboBox.h"
-#include "platform/TStatusBar.h"
+#include "dialogs/InputQuery.h"
+#include "dialogs/QtDialogs.h"
+#include "dialogs/TStatusBar.h"
+#include "fields/FieldEdit.h"
+#include "fields/TComboBox.h"
+#include "lists/storage/ListModel.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,8 @@
 #include "ListsFixture.h"
-
 #include "app/Lexmora.h"
-#include "platform/ListModel.h"
-#include "platform/TComboBox.h"
-#include "platform/TFileDialog.h"
+#include "dialogs/TFileDialog.h"
+#include "fields/TComboBox.h"
+#include "lists/storage/ListModel.h"
 
 #include <QDir>
 #include <QFileDialog>

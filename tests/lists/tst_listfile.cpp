@@ -1,9 +1,9 @@
+#include "io/Exceptions.h"
+#include "io/FileIO.h"
+#include "io/TextCodec.h"
 #include "lists/ListFile.h"
-#include "platform/ByteList.h"
-#include "platform/Exceptions.h"
-#include "platform/FileIO.h"
-#include "platform/ListModel.h"
-#include "platform/TextCodec.h"
+#include "lists/storage/ByteList.h"
+#include "lists/storage/ListModel.h"
 #include "support/TestWorkspace.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "app/Lexmora.h"
-#include "platform/ListModel.h"
-#include "platform/TComboBox.h"
+#include "fields/TComboBox.h"
+#include "lists/storage/ListModel.h"
 #include "support/TestWorkspace.h"
 #include "support/WindowFixture.h"
 

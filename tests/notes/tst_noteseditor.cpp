@@ -1,10 +1,10 @@
 // The notes editor in the real window: its settings, the open, save and close commands, their
 // dialogs, the window's height and the failures.
 #include "app/Lexmora.h"
+#include "dialogs/TFileDialog.h"
+#include "fields/TComboBox.h"
+#include "io/FileIO.h"
 #include "notes/NotesTexts.h"
-#include "platform/FileIO.h"
-#include "platform/TComboBox.h"
-#include "platform/TFileDialog.h"
 #include "support/TestWorkspace.h"
 #include "support/WindowFixture.h"
 

@@ -1,12 +1,12 @@
 // The notes file codec on its own: RTF written and read back, RTF as other programs write it,
 // plain text, malformed input, and the file errors.
+#include "io/Exceptions.h"
+#include "io/FileIO.h"
+#include "io/TextCodec.h"
 #include "notes/NotesFile.h"
 #include "notes/NotesTexts.h"
 #include "notes/RtfReader.h"
 #include "notes/RtfWriter.h"
-#include "platform/Exceptions.h"
-#include "platform/FileIO.h"
-#include "platform/TextCodec.h"
 #include "support/TestWorkspace.h"
 
 #include <QFile>

@@ -4,9 +4,8 @@
 
 #include <QFile>
 
-#include <sqlite3.h>
-
 #include <algorithm>
+#include <sqlite3.h>
 
 namespace {
 

@@ -1,12 +1,11 @@
 #include "StoreFile.h"
-
 #include "app/Lexmora.h"
-#include "platform/ListModel.h"
-#include "platform/TComboBox.h"
-#include "platform/TRegistry.h"
-#include "platform/TextCodec.h"
+#include "fields/TComboBox.h"
+#include "io/TextCodec.h"
+#include "lists/storage/ListModel.h"
 #include "registry/KeyStore.h"
 #include "registry/RememberedPair.h"
+#include "registry/TRegistry.h"
 #include "support/TestWorkspace.h"
 #include "support/WindowFixture.h"
 
@@ -18,15 +17,13 @@
 #include <QTest>
 #include <QThread>
 
-#include <sqlite3.h>
-
 #include <atomic>
-#include <optional>
-#include <thread>
-
 #include <csignal>
+#include <optional>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {

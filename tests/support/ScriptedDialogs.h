@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Dialogs.h"
+#include "dialogs/Dialogs.h"
 
 #include <QByteArray>
 #include <QList>

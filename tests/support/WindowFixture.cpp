@@ -1,11 +1,11 @@
-#include "platform/FieldEdit.h"
 #include "support/WindowFixture.h"
 
 #include "app/Lexmora.h"
-#include "platform/ListModel.h"
-#include "platform/TComboBox.h"
-#include "platform/TStatusBar.h"
-#include "platform/TextCodec.h"
+#include "dialogs/TStatusBar.h"
+#include "fields/FieldEdit.h"
+#include "fields/TComboBox.h"
+#include "io/TextCodec.h"
+#include "lists/storage/ListModel.h"
 
 #include <QAction>
 #include <QTest>

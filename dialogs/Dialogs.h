@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// What a file dialog is asked to show.
+struct FileDialogRequest {
+    enum class Mode { Open, Save };
+    Mode mode = Mode::Open;
+    QString filter;      // Qt syntax: "Log File (*.log);;All Files (*.*)"
+    QString fileName;    // the name last chosen in this dialog, empty the first time
+    int filterIndex = 0; // the filter entry preselected, 0-based
+};
+
+// What a file dialog gives back: the chosen full file name and the filter entry chosen in it.
+struct FileDialogAnswer {
+    QString fileName;
+    int filterIndex = 0;
+};
+
+// Every dialog the program shows to its user goes through this interface, so that tests can
+// answer from a script instead of a person. Dialogs never throw.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    struct PromptAnswer {
+        bool accepted = false;
+        QString text; // the entered text when accepted, the preset otherwise
+    };
+
+    // The one-line input prompt: caption, word-wrapped label, preset text all selected.
+    virtual PromptAnswer prompt(const QString& caption, const QString& label,
+                                const QString& preset) = 0;
+    // A file dialog; the chosen full file name, or nothing when cancelled.
+    virtual std::optional<QString> chooseFile(const FileDialogRequest& request) = 0;
+    // The same, telling also which filter entry was chosen; dialogs that cannot tell answer the
+    // one preselected.
+    virtual std::optional<FileDialogAnswer> chooseFileAndFilter(const FileDialogRequest& request)
+    {
+        std::optional<QString> fileName = chooseFile(request);
+        if (!fileName)
+            return std::nullopt;
+        return FileDialogAnswer{*fileName, request.filterIndex};
+    }
+    // A question with the question icon and the buttons OK and Cancel; true for OK.
+    virtual bool confirm(const QString& caption, const QString& text) = 0;
+    // The host's alert sound.
+    virtual void beep() = 0;
+    // The error report: stop icon, one OK button.
+    virtual void showError(const QString& caption, const QString& text) = 0;
+};

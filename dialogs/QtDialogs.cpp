@@ -1,0 +1,80 @@
+#include "dialogs/QtDialogs.h"
+
+#include "dialogs/InputQuery.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+Dialogs::PromptAnswer QtDialogs::prompt(const QString& caption, const QString& label,
+                                        const QString& preset)
+{
+    InputQuery dialog(caption, label, preset, m_owner);
+    if (dialog.exec() == QDialog::Accepted)
+        return {true, dialog.text()};
+    return {false, preset};
+}
+
+std::optional<QString> QtDialogs::chooseFile(const FileDialogRequest& request)
+{
+    std::optional<FileDialogAnswer> answer = chooseFileAndFilter(request);
+    if (!answer)
+        return std::nullopt;
+    return answer->fileName;
+}
+
+std::optional<FileDialogAnswer> QtDialogs::chooseFileAndFilter(const FileDialogRequest& request)
+{
+    QFileDialog dialog(m_owner);
+    // Qt's own dialog: native open dialogs refuse names of files that do not exist.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setNameFilter(request.filter);
+    if (request.mode == FileDialogRequest::Mode::Open) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::AnyFile);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+    }
+    const QStringList filters = dialog.nameFilters();
+    if (request.filterIndex > 0 && request.filterIndex < filters.size())
+        dialog.selectNameFilter(filters[request.filterIndex]);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const int chosenFilter = int(filters.indexOf(dialog.selectedNameFilter()));
+    return FileDialogAnswer{dialog.selectedFiles().constFirst(), qMax(chosenFilter, 0)};
+}
+
+namespace {
+
+// Message texts come from files, answers and the system: a "<b>" in one is text, not markup
+// (QMessageBox would guess rich text).
+void showAsPlainText(QMessageBox& box)
+{
+    box.setTextFormat(Qt::PlainText);
+}
+
+} // namespace
+
+bool QtDialogs::confirm(const QString& caption, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Ok | QMessageBox::Cancel,
+                    m_owner);
+    showAsPlainText(box);
+    box.setDefaultButton(QMessageBox::Ok);
+    return box.exec() == QMessageBox::Ok;
+}
+
+void QtDialogs::beep()
+{
+    QApplication::beep();
+}
+
+void QtDialogs::showError(const QString& caption, const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, m_owner);
+    showAsPlainText(box);
+    box.exec();
+}

@@ -1,0 +1,129 @@
+#include "io/PathWalk.h"
+
+#include <QByteArrayList>
+
+#include <cerrno>
+#include <deque>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace pathWalk {
+namespace {
+
+// As many links as the kernel follows in one lookup.
+constexpr int kMaxLinks = 40;
+
+// Puts the components of `path` in front of those still to walk. A trailing slash asks for a
+// folder: it walks on into "." of the last component.
+void pushFront(std::deque<QByteArray>& rest, const QByteArray& path)
+{
+    QByteArrayList components;
+    for (const QByteArray& component : path.split('/')) {
+        if (!component.isEmpty())
+            components << component;
+    }
+    if (path.endsWith('/') && !components.isEmpty())
+        components << QByteArray(".");
+    for (auto it = components.crbegin(); it != components.crend(); ++it)
+        rest.push_front(*it);
+}
+
+UniqueFd openRoot(bool absolute)
+{
+    return UniqueFd(::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
+// The kernel's protected_symlinks rule.
+bool mayFollow(const struct stat& folder, const struct stat& link)
+{
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+// The target of the link held open by `link` (O_PATH | O_NOFOLLOW); errno set on failure.
+bool readLink(int link, qsizetype sizeHint, QByteArray& target)
+{
+    target.resize(qMax<qsizetype>(sizeHint + 1, 256));
+    for (;;) {
+        const ssize_t got = ::readlinkat(link, "", target.data(), size_t(target.size()));
+        if (got < 0)
+            return false;
+        if (got < target.size()) {
+            target.resize(got);
+            return true;
+        }
+        target.resize(target.size() * 2);
+    }
+}
+
+} // namespace
+
+int resolve(const QByteArray& path, Place& place)
+{
+    if (path.isEmpty())
+        return ENOENT;
+    UniqueFd folder = openRoot(path.startsWith('/'));
+    if (!folder)
+        return errno;
+    std::deque<QByteArray> rest;
+    pushFront(rest, path);
+    int links = 0;
+    while (!rest.empty()) {
+        const QByteArray name = rest.front();
+        rest.pop_front();
+        const bool last = rest.empty();
+        UniqueFd node(::openat(folder.get(), name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (!node) {
+            if (errno == ENOENT && last) {
+                place.folder = std::move(folder);
+                place.name = name;
+                place.exists = false;
+                return 0;
+            }
+            return errno;
+        }
+        struct stat st {};
+        if (::fstat(node.get(), &st) != 0)
+            return errno;
+        if (S_ISLNK(st.st_mode)) {
+            struct stat folderStat {};
+            if (::fstat(folder.get(), &folderStat) != 0)
+                return errno;
+            if (!mayFollow(folderStat, st))
+                return EACCES;
+            if (++links > kMaxLinks)
+                return ELOOP;
+            QByteArray target;
+            if (!readLink(node.get(), qsizetype(st.st_size), target))
+                return errno;
+            if (target.isEmpty())
+                return ENOENT;
+            if (target.startsWith('/')) {
+                folder = openRoot(true);
+                if (!folder)
+                    return errno;
+            }
+            pushFront(rest, target);
+            if (rest.empty()) // the link names "/" itself
+                rest.push_back(QByteArray("."));
+            continue;
+        }
+        if (last) {
+            place.folder = std::move(folder);
+            place.name = name;
+            place.exists = true;
+            place.st = st;
+            return 0;
+        }
+        if (!S_ISDIR(st.st_mode))
+            return ENOTDIR;
+        folder = std::move(node);
+    }
+    // The name was "/" alone: the place is the root folder itself.
+    place.name = QByteArray(".");
+    place.exists = ::fstat(folder.get(), &place.st) == 0;
+    place.folder = std::move(folder);
+    return place.exists ? 0 : errno;
+}
+
+} // namespace pathWalk

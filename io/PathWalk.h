@@ -1,0 +1,29 @@
+#pragma once
+
+#include "io/UniqueFd.h"
+
+#include <QByteArray>
+
+#include <sys/stat.h>
+
+// Resolves a file name one component at a time, the way the kernel would with
+// fs.protected_symlinks on, whether or not the machine has it on: in a sticky world-writable
+// folder (/tmp) a symbolic link is followed only when it belongs to the user or to the folder's
+// owner. Everything after the walk works relative to the folder it ends in, so no link can be
+// swapped in between the check and the use.
+namespace pathWalk {
+
+// Where a name leads: the folder holding its last component, and what stands there.
+struct Place {
+    UniqueFd folder;     // opened with O_PATH
+    QByteArray name;     // the last component inside `folder`; never a link that may be followed
+    bool exists = false; // whether something stands at `name`
+    struct stat st {};   // what stands there, not followed (valid when `exists`)
+};
+
+// Walks `path`, relative to the working directory unless it starts with "/". Returns 0 and fills
+// `place`, or the errno of the failure: ENOENT or ENOTDIR for a folder missing on the way, EACCES
+// for a link that may not be followed, ELOOP after too many links.
+int resolve(const QByteArray& path, Place& place);
+
+} // namespace pathWalk

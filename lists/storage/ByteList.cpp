@@ -1,0 +1,393 @@
+#include "lists/storage/ByteList.h"
+
+#include "io/Exceptions.h"
+#include "lists/storage/StorageTexts.h"
+
+#include <QChar>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <sys/mman.h>
+#include <utility>
+
+namespace {
+
+// Buffers from this size on get their own mapping.
+constexpr size_t kMappedFrom = size_t(1) << 20;
+constexpr size_t kHugePage = size_t(2) << 20;
+// Below this a buffer stays on small pages: a huge page's unused tail would cost more memory
+// than its fewer page faults save time.
+constexpr size_t kHugePagesFrom = size_t(32) << 20;
+// How far ahead of what is asked for storage grows or is reserved, at most.
+constexpr qsizetype kStepBytes = qsizetype(64) << 20;
+constexpr qsizetype kStepEntries = qsizetype(8) << 20;
+
+size_t roundUp(size_t value, size_t unit)
+{
+    return (value + unit - 1) / unit * unit;
+}
+
+unsigned char hashedHead(char32_t folded)
+{
+    return static_cast<unsigned char>(0x80 | ((folded * 0x9E3779B1u) >> 25));
+}
+
+// The first character of UTF-8 text as the codec decodes it: a valid sequence gives its code
+// point, any other byte b its stand-in U+DC00 + b.
+char32_t firstUtf8Character(const unsigned char* p, qsizetype available)
+{
+    const unsigned char b = p[0];
+    int length;
+    char32_t minimum;
+    char32_t codePoint;
+    if (b >= 0xC2 && b <= 0xDF)
+        length = 2, minimum = 0x80, codePoint = b & 0x1F;
+    else if (b >= 0xE0 && b <= 0xEF)
+        length = 3, minimum = 0x800, codePoint = b & 0x0F;
+    else if (b >= 0xF0 && b <= 0xF4)
+        length = 4, minimum = 0x10000, codePoint = b & 0x07;
+    else
+        return b < 0x80 ? b : 0xDC00 + b;
+    if (available < length)
+        return 0xDC00 + b;
+    for (int i = 1; i < length; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0xDC00 + b;
+        codePoint = (codePoint << 6) | (p[i] & 0x3F);
+    }
+    if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+        return 0xDC00 + b;
+    return codePoint;
+}
+
+} // namespace
+
+ByteList::HeadFold ByteList::HeadFold::utf8()
+{
+    HeadFold fold;
+    for (int b = 0; b < 256; ++b)
+        fold.m_byteClass[size_t(b)] = static_cast<unsigned char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
+    return fold;
+}
+
+ByteList::HeadFold ByteList::HeadFold::singleByte(const std::array<unsigned char, 256>& byteClass)
+{
+    HeadFold fold;
+    fold.m_byteClass = byteClass;
+    fold.m_utf8 = false;
+    return fold;
+}
+
+unsigned char ByteList::HeadFold::of(QByteArrayView text) const
+{
+    if (text.isEmpty())
+        return 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    if (!m_utf8 || p[0] < 0x80)
+        return m_byteClass[p[0]];
+    // Case-insensitive comparison folds each UTF-16 unit; the high surrogate that starts a
+    // character outside the BMP is compared as it is.
+    const char32_t character = firstUtf8Character(p, text.size());
+    if (character > 0xFFFF)
+        return hashedHead(QChar::highSurrogate(character));
+    const char32_t folded = QChar::toCaseFolded(character);
+    return folded < 0x80 ? static_cast<unsigned char>(folded) : hashedHead(folded);
+}
+
+void ByteList::Buffer::grow(size_t bytes, size_t used)
+{
+    if (bytes <= m_capacity)
+        return;
+    if (bytes < kMappedFrom) {
+        void* data = std::realloc(m_data, bytes);
+        if (!data)
+            throw std::bad_alloc();
+        m_data = static_cast<char*>(data);
+        m_capacity = bytes;
+        return;
+    }
+    const size_t capacity = roundUp(bytes, kHugePage);
+    void* data;
+    if (m_mapped) {
+        data = ::mremap(m_data, m_capacity, capacity, MREMAP_MAYMOVE);
+    } else {
+        data =
+            ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (data != MAP_FAILED) {
+            if (used > 0)
+                std::memcpy(data, m_data, used);
+            std::free(m_data);
+        }
+    }
+    if (data == MAP_FAILED)
+        throw std::bad_alloc();
+    // Huge pages cut the page faults of filling a big list by a factor of several hundred.
+    if (capacity >= kHugePagesFrom)
+        ::madvise(data, capacity, MADV_HUGEPAGE);
+    m_data = static_cast<char*>(data);
+    m_capacity = capacity;
+    m_mapped = true;
+}
+
+void ByteList::Buffer::release()
+{
+    if (m_mapped)
+        ::munmap(m_data, m_capacity);
+    else
+        std::free(m_data);
+    m_data = nullptr;
+    m_capacity = 0;
+    m_mapped = false;
+}
+
+ByteList::ByteList(const ByteList& other)
+    : m_capacity(other.m_capacity), m_headFold(other.m_headFold)
+{
+    m_bytes.grow(size_t(other.m_byteCount), 0);
+    m_starts.grow(size_t(other.m_count) * sizeof(std::uint32_t), 0);
+    m_heads.grow(size_t(other.m_count), 0);
+    if (other.m_byteCount > 0)
+        std::memcpy(m_bytes.as<char>(), other.m_bytes.as<char>(), size_t(other.m_byteCount));
+    if (other.m_count > 0) {
+        std::memcpy(m_starts.as<char>(), other.m_starts.as<char>(),
+                    size_t(other.m_count) * sizeof(std::uint32_t));
+        std::memcpy(m_heads.as<char>(), other.m_heads.as<char>(), size_t(other.m_count));
+    }
+    m_count = other.m_count;
+    m_byteCount = other.m_byteCount;
+}
+
+ByteList& ByteList::operator=(const ByteList& other)
+{
+    if (this != &other)
+        *this = ByteList(other);
+    return *this;
+}
+
+ByteList::ByteList(ByteList&& other) noexcept
+    : m_bytes(std::move(other.m_bytes)), m_starts(std::move(other.m_starts)),
+      m_heads(std::move(other.m_heads)), m_count(std::exchange(other.m_count, 0)),
+      m_byteCount(std::exchange(other.m_byteCount, 0)),
+      m_openLength(std::exchange(other.m_openLength, 0)),
+      m_open(std::exchange(other.m_open, false)),
+      m_skipLineFeed(std::exchange(other.m_skipLineFeed, false)), m_capacity(other.m_capacity),
+      m_headFold(other.m_headFold)
+{
+}
+
+ByteList& ByteList::operator=(ByteList&& other) noexcept
+{
+    if (this != &other) {
+        m_bytes = std::move(other.m_bytes);
+        m_starts = std::move(other.m_starts);
+        m_heads = std::move(other.m_heads);
+        m_count = std::exchange(other.m_count, 0);
+        m_byteCount = std::exchange(other.m_byteCount, 0);
+        m_openLength = std::exchange(other.m_openLength, 0);
+        m_open = std::exchange(other.m_open, false);
+        m_skipLineFeed = std::exchange(other.m_skipLineFeed, false);
+        m_capacity = other.m_capacity;
+        m_headFold = other.m_headFold;
+    }
+    return *this;
+}
+
+void ByteList::refuse()
+{
+    m_open = false;
+    m_openLength = 0;
+    m_skipLineFeed = false;
+    throw EStringListError(QString::fromLatin1(storageTexts::unableToInsertLine));
+}
+
+void ByteList::ensureEntryRoom(qsizetype entries)
+{
+    const size_t needed = size_t(m_count + entries);
+    if (needed <= std::min(m_heads.capacity(), m_starts.capacity() / sizeof(std::uint32_t)))
+        return;
+    const size_t wanted =
+        std::max(needed, size_t(m_count) + size_t(std::min(m_count, kStepEntries)));
+    m_starts.grow(wanted * sizeof(std::uint32_t), size_t(m_count) * sizeof(std::uint32_t));
+    m_heads.grow(wanted, size_t(m_count));
+}
+
+void ByteList::ensureByteRoom(qsizetype bytes)
+{
+    const qsizetype used = m_byteCount + m_openLength;
+    const size_t needed = size_t(used + bytes);
+    if (needed <= m_bytes.capacity())
+        return;
+    m_bytes.grow(std::max(needed, size_t(used) + size_t(std::min(used, kStepBytes))), size_t(used));
+}
+
+void ByteList::extendOpenEntry(QByteArrayView bytes)
+{
+    if (!m_open) {
+        if (std::uint64_t(m_count) >= m_capacity.entries)
+            refuse();
+        m_open = true;
+    }
+    if (std::uint64_t(m_byteCount) + std::uint64_t(m_openLength) + std::uint64_t(bytes.size()) >
+        m_capacity.bytes)
+        refuse();
+    if (bytes.isEmpty())
+        return;
+    ensureByteRoom(bytes.size());
+    std::memcpy(m_bytes.as<char>() + m_byteCount + m_openLength, bytes.data(),
+                size_t(bytes.size()));
+    m_openLength += bytes.size();
+}
+
+void ByteList::closeOpenEntry()
+{
+    if (!m_open && std::uint64_t(m_count) >= m_capacity.entries)
+        refuse();
+    ensureEntryRoom(1);
+    const char* entry = m_bytes.as<char>() + m_byteCount;
+    m_starts.as<std::uint32_t>()[m_count] = std::uint32_t(m_byteCount);
+    m_heads.as<unsigned char>()[m_count] = m_headFold.of(QByteArrayView(entry, m_openLength));
+    ++m_count;
+    m_byteCount += m_openLength;
+    m_openLength = 0;
+    m_open = false;
+}
+
+void ByteList::appendLines(QByteArrayView text)
+{
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    if (m_skipLineFeed && p < end) {
+        m_skipLineFeed = false;
+        if (*p == '\n')
+            ++p;
+    }
+    // Where the whole piece fits within the capacity (the usual case), room for it is made once
+    // and each line is stored without further checks.
+    const qsizetype length = end - p;
+    if (length > 0 && std::uint64_t(m_byteCount + m_openLength + length) <= m_capacity.bytes &&
+        std::uint64_t(m_count + length + 1) <= m_capacity.entries) {
+        ensureByteRoom(length);
+        ensureEntryRoom(length + 1);
+        m_open = true; // the capacity holds whatever line stays open
+        char* const bytes = m_bytes.as<char>();
+        std::uint32_t* const starts = m_starts.as<std::uint32_t>();
+        unsigned char* const heads = m_heads.as<unsigned char>();
+        while (p < end) {
+            const char* lineEnd = p;
+            while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n')
+                ++lineEnd;
+            char* const entry = bytes + m_byteCount;
+            std::memcpy(entry + m_openLength, p, size_t(lineEnd - p));
+            m_openLength += lineEnd - p;
+            if (lineEnd == end)
+                break;
+            starts[m_count] = std::uint32_t(m_byteCount);
+            heads[m_count] = m_headFold.of(QByteArrayView(entry, m_openLength));
+            ++m_count;
+            m_byteCount += m_openLength;
+            m_openLength = 0;
+            p = pastLineEnd(lineEnd, end);
+        }
+        m_open = m_openLength > 0;
+        return;
+    }
+    while (p < end) {
+        const char* lineEnd = p;
+        while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n')
+            ++lineEnd;
+        if (lineEnd > p)
+            extendOpenEntry(QByteArrayView(p, lineEnd - p));
+        if (lineEnd == end)
+            break;
+        closeOpenEntry();
+        p = pastLineEnd(lineEnd, end);
+    }
+}
+
+const char* ByteList::pastLineEnd(const char* lineEnd, const char* end)
+{
+    const char* p = lineEnd + 1;
+    if (*lineEnd == '\r') {
+        if (p == end)
+            m_skipLineFeed = true; // a CR LF may run across two pieces
+        else if (*p == '\n')
+            ++p;
+    }
+    return p;
+}
+
+void ByteList::finishLines()
+{
+    if (m_open)
+        closeOpenEntry();
+    m_skipLineFeed = false;
+}
+
+void ByteList::append(QByteArrayView entry)
+{
+    for (qsizetype i = 0; i < entry.size(); ++i) {
+        const char c = entry[i];
+        if (c == '\r' || c == '\n' || c == '\0') {
+            entry = entry.first(i);
+            break;
+        }
+    }
+    m_open = false;
+    m_openLength = 0;
+    m_skipLineFeed = false;
+    if (!entry.isEmpty())
+        extendOpenEntry(entry);
+    closeOpenEntry();
+}
+
+void ByteList::removeAt(qsizetype index)
+{
+    const QByteArrayView entry = at(index);
+    const qsizetype start = entry.data() - m_bytes.as<char>();
+    const qsizetype length = entry.size();
+    char* bytes = m_bytes.as<char>();
+    std::memmove(bytes + start, bytes + start + length,
+                 size_t(m_byteCount + m_openLength - start - length));
+    m_byteCount -= length;
+    std::uint32_t* starts = m_starts.as<std::uint32_t>();
+    unsigned char* heads = m_heads.as<unsigned char>();
+    for (qsizetype i = index + 1; i < m_count; ++i)
+        starts[i - 1] = starts[i] - std::uint32_t(length);
+    std::memmove(heads + index, heads + index + 1, size_t(m_count - index - 1));
+    --m_count;
+}
+
+void ByteList::clear()
+{
+    m_bytes.release();
+    m_starts.release();
+    m_heads.release();
+    m_count = 0;
+    m_byteCount = 0;
+    m_openLength = 0;
+    m_open = false;
+    m_skipLineFeed = false;
+}
+
+void ByteList::reserveMore(qsizetype entries, qsizetype bytes)
+{
+    const qsizetype entryRoom = qsizetype(m_capacity.entries) - m_count;
+    const qsizetype byteRoom = qsizetype(m_capacity.bytes) - m_byteCount - m_openLength;
+    const qsizetype moreEntries = std::min({entries, entryRoom, kStepEntries});
+    const qsizetype moreBytes = std::min({bytes, byteRoom, kStepBytes});
+    if (moreEntries > 0)
+        ensureEntryRoom(moreEntries);
+    if (moreBytes > 0)
+        ensureByteRoom(moreBytes);
+}
+
+qsizetype ByteList::findHead(unsigned char head, qsizetype from) const
+{
+    if (from >= m_count)
+        return -1;
+    const auto* heads = m_heads.as<unsigned char>();
+    const void* found = std::memchr(heads + from, head, size_t(m_count - from));
+    return found ? static_cast<const unsigned char*>(found) - heads : -1;
+}

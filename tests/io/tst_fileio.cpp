@@ -1,0 +1,468 @@
+#include "io/Exceptions.h"
+#include "io/FileIO.h"
+#include "support/TestWorkspace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Ids {
+    uid_t uid;
+    gid_t gid;
+};
+
+// The unprivileged account that owns what "another user" plants; only root can hand it files.
+std::optional<Ids> nobody()
+{
+    const passwd* entry = ::getpwnam("nobody");
+    if (entry == nullptr)
+        return std::nullopt;
+    return Ids{entry->pw_uid, entry->pw_gid};
+}
+
+QString reason(int errorNumber)
+{
+    return QString::fromUtf8(std::strerror(errorNumber));
+}
+
+QString cannotCreate(const QString& name, int errorNumber)
+{
+    return QStringLiteral("Cannot create file \"%1\". %2")
+        .arg(QDir::current().absoluteFilePath(name), reason(errorNumber));
+}
+
+QString cannotOpen(const QString& name, int errorNumber)
+{
+    return QStringLiteral("Cannot open file \"%1\". %2")
+        .arg(QDir::current().absoluteFilePath(name), reason(errorNumber));
+}
+
+QByteArray contents(const char* name)
+{
+    QFile file(QString::fromLatin1(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+struct stat statOf(const char* name)
+{
+    struct stat st {};
+    if (::lstat(name, &st) != 0)
+        st.st_ino = 0;
+    return st;
+}
+
+QStringList namesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+int failReserve(int, int, off_t, off_t)
+{
+    errno = ENOSPC;
+    return -1;
+}
+
+// A save that the system kills after its first few bytes.
+ssize_t killedWrite(int fd, const void* data, size_t size)
+{
+    [[maybe_unused]] const ssize_t written = ::write(fd, data, size < 100 ? size : 100);
+    ::raise(SIGKILL);
+    return -1;
+}
+
+template <typename Failure, typename Action> QString failureOf(Action&& action)
+{
+    try {
+        action();
+    } catch (const Failure& failure) {
+        return failure.message();
+    }
+    return QStringLiteral("<no failure>");
+}
+
+} // namespace
+
+class TestFileIO : public QObject {
+    Q_OBJECT
+private slots:
+    void linksInSharedFolders_data();
+    void linksInSharedFolders();
+    void replacementKeepsOwnerAndDropsSetId_data();
+    void replacementKeepsOwnerAndDropsSetId();
+    void hardLinkedFileIsWrittenInPlace();
+    void inPlaceSaveReservesRoomFirst();
+    void readOnlyFolderIsWrittenInPlace();
+    void pipeThatIsNeverReadFails();
+    void pipeReaderLeavingFails();
+    void pipeReaderThatKeepsReadingGetsEverything();
+    void killedSaveLeavesNothingBehind();
+    void leftoversOfKilledSavesAreRemoved();
+    void longWorkingDirectory();
+    void readStopsAtTheSizeAtOpen();
+    void hugeFileIsReadInBoundedChunks();
+};
+
+// A link planted in a sticky world-writable folder (as in /tmp) is followed only where the
+// kernel's protected_symlinks would follow it, for reading and for writing.
+void TestFileIO::linksInSharedFolders_data()
+{
+    QTest::addColumn<bool>("sticky");
+    QTest::addColumn<bool>("folderOfNobody");
+    QTest::addColumn<bool>("linkOfNobody");
+    QTest::addColumn<bool>("onTheWay"); // the link stands for a folder on the way to the file
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("stranger's link in sticky folder") << true << false << true << false << false;
+    QTest::newRow("stranger's folder link on the way") << true << false << true << true << false;
+    QTest::newRow("own link in sticky folder") << true << false << false << false << true;
+    QTest::newRow("folder owner's link") << true << true << true << false << true;
+    QTest::newRow("stranger's link, folder not sticky") << false << false << true << false << true;
+}
+
+void TestFileIO::linksInSharedFolders()
+{
+    QFETCH(bool, sticky);
+    QFETCH(bool, folderOfNobody);
+    QFETCH(bool, linkOfNobody);
+    QFETCH(bool, onTheWay);
+    QFETCH(bool, followed);
+    const std::optional<Ids> stranger = nobody();
+    if (::geteuid() != 0 || !stranger)
+        QSKIP("planting another user's link needs root and a nobody account");
+    TestWorkspace workspace;
+    QVERIFY(QDir().mkdir(QStringLiteral("shared")));
+    QVERIFY(::chmod("shared", sticky ? 01777 : 0777) == 0);
+    if (folderOfNobody)
+        QVERIFY(::chown("shared", stranger->uid, stranger->gid) == 0);
+    QVERIFY(QDir().mkdir(QStringLiteral("private")));
+    workspace.writeFile(QStringLiteral("private/secret"), "secret\r\n");
+    const char* link = onTheWay ? "shared/sub" : "shared/Phrase.log";
+    QVERIFY(::symlink(onTheWay ? "../private" : "../private/secret", link) == 0);
+    if (linkOfNobody)
+        QVERIFY(::lchown(link, stranger->uid, stranger->gid) == 0);
+    const QString name =
+        onTheWay ? QStringLiteral("shared/sub/secret") : QStringLiteral("shared/Phrase.log");
+
+    if (followed) {
+        QCOMPARE(fileio::readWholeFile(name), QByteArray("secret\r\n"));
+        fileio::writeWholeFile(name, "new\r\n");
+        QCOMPARE(contents("private/secret"), QByteArray("new\r\n"));
+    } else {
+        QCOMPARE(failureOf<EFOpenError>([&] { fileio::readWholeFile(name); }),
+                 cannotOpen(name, EACCES));
+        QCOMPARE(failureOf<EFCreateError>([&] { fileio::writeWholeFile(name, "new\r\n"); }),
+                 cannotCreate(name, EACCES));
+        QCOMPARE(contents("private/secret"), QByteArray("secret\r\n"));
+    }
+    QVERIFY(S_ISLNK(statOf(link).st_mode));
+    QCOMPARE(namesIn(QStringLiteral("shared")).size(), onTheWay ? 0 : 1);
+    QCOMPARE(namesIn(QStringLiteral("private")), QStringList{"secret"});
+}
+
+// A replaced file keeps its owner, group and mode, but never setuid or setgid.
+void TestFileIO::replacementKeepsOwnerAndDropsSetId_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("savedMode");
+    QTest::newRow("setuid program") << 04755 << 0755;
+    QTest::newRow("setgid program") << 02775 << 0775;
+    QTest::newRow("private file") << 0600 << 0600;
+    QTest::newRow("read by group") << 0640 << 0640;
+}
+
+void TestFileIO::replacementKeepsOwnerAndDropsSetId()
+{
+    QFETCH(int, mode);
+    QFETCH(int, savedMode);
+    TestWorkspace workspace;
+    workspace.writeFile(QStringLiteral("Phrase.log"), "old\r\n");
+    Ids owner{::geteuid(), ::getegid()};
+    if (const std::optional<Ids> stranger = nobody(); stranger && ::geteuid() == 0)
+        owner = *stranger;
+    QVERIFY(::chown("Phrase.log", owner.uid, owner.gid) == 0);
+    QVERIFY(::chmod("Phrase.log", mode_t(mode)) == 0);
+
+    fileio::writeWholeFile(QStringLiteral("Phrase.log"), "new\r\n");
+    const struct stat st = statOf("Phrase.log");
+    QCOMPARE(st.st_uid, owner.uid);
+    QCOMPARE(st.st_gid, owner.gid);
+    QCOMPARE(int(st.st_mode & 07777), savedMode);
+    QCOMPARE(contents("Phrase.log"), QByteArray("new\r\n"));
+}
+
+// A file with several names is written where it stands: every name sees the new contents.
+void TestFileIO::hardLinkedFileIsWrittenInPlace()
+{
+    TestWorkspace workspace;
+    workspace.writeFile(QStringLiteral("Phrase.log"), "old contents\r\n");
+    QVERIFY(::chmod("Phrase.log", 04755) == 0);
+    QVERIFY(::link("Phrase.log", "other.log") == 0);
+    const ino_t inode = statOf("Phrase.log").st_ino;
+
+    fileio::writeWholeFile(QStringLiteral("Phrase.log"), "new\r\n");
+    QCOMPARE(contents("other.log"), QByteArray("new\r\n"));
+    const struct stat st = statOf("Phrase.log");
+    QCOMPARE(st.st_ino, inode);
+    QCOMPARE(st.st_nlink, nlink_t(2));
+    QCOMPARE(int(st.st_mode & 07777), 0755);
+}
+
+// An in-place save reserves room for the new contents before it writes: when the disk has none,
+// the file stays as it was.
+void TestFileIO::inPlaceSaveReservesRoomFirst()
+{
+    TestWorkspace workspace;
+    workspace.writeFile(QStringLiteral("Phrase.log"), "old contents\r\n");
+    QVERIFY(::link("Phrase.log", "other.log") == 0);
+    const auto previous = fileio::setReserveFunctionForTesting(&failReserve);
+    const QString failure = failureOf<EWriteError>(
+        [] { fileio::writeWholeFile(QStringLiteral("Phrase.log"), "new\r\n"); });
+    fileio::setReserveFunctionForTesting(previous);
+    QCOMPARE(failure, QStringLiteral("Stream write error"));
+    QCOMPARE(contents("Phrase.log"), QByteArray("old contents\r\n"));
+    QCOMPARE(namesIn(QDir::currentPath()), (QStringList{"Phrase.log", "other.log"}));
+}
+
+// In a folder where no file can be made, a writable file is written in place, with the same
+// care. Root can make files anywhere: .ci/run runs this once as an unprivileged user.
+void TestFileIO::readOnlyFolderIsWrittenInPlace()
+{
+    if (::geteuid() == 0)
+        QSKIP("permission bits do not stop root; run as an unprivileged user");
+    TestWorkspace workspace;
+    QVERIFY(QDir().mkdir(QStringLiteral("fixed")));
+    workspace.writeFile(QStringLiteral("fixed/Phrase.log"), "old contents\r\n");
+    QVERIFY(::chmod("fixed", 0555) == 0);
+    const auto previous = fileio::setReserveFunctionForTesting(&failReserve);
+    const QString failure = failureOf<EWriteError>(
+        [] { fileio::writeWholeFile(QStringLiteral("fixed/Phrase.log"), "new\r\n"); });
+    fileio::setReserveFunctionForTesting(previous);
+    QCOMPARE(failure, QStringLiteral("Stream write error"));
+    QCOMPARE(contents("fixed/Phrase.log"), QByteArray("old contents\r\n"));
+
+    fileio::writeWholeFile(QStringLiteral("fixed/Phrase.log"), "new\r\n");
+    QCOMPARE(contents("fixed/Phrase.log"), QByteArray("new\r\n"));
+    ::chmod("fixed", 0755);
+}
+
+void TestFileIO::pipeThatIsNeverReadFails()
+{
+    TestWorkspace workspace;
+    QVERIFY(::mkfifo("pipe.log", 0600) == 0);
+    const int reader = ::open("pipe.log", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(reader >= 0);
+    const auto previous = fileio::setStallLimitForTesting(200ms);
+    const QString failure = failureOf<EWriteError>(
+        [] { fileio::writeWholeFile(QStringLiteral("pipe.log"), QByteArray(1 << 20, 'x')); });
+    fileio::setStallLimitForTesting(previous);
+    ::close(reader);
+    QCOMPARE(failure, QStringLiteral("Stream write error"));
+}
+
+// A reader that goes away mid-write ends the write with an error, not the program.
+void TestFileIO::pipeReaderLeavingFails()
+{
+    TestWorkspace workspace;
+    QVERIFY(::mkfifo("pipe.log", 0600) == 0);
+    const int reader = ::open("pipe.log", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(reader >= 0);
+    std::thread leaver([reader] {
+        std::this_thread::sleep_for(100ms);
+        char some[1000];
+        [[maybe_unused]] const ssize_t got = ::read(reader, some, sizeof some);
+        ::close(reader);
+    });
+    const QString failure = failureOf<EWriteError>(
+        [] { fileio::writeWholeFile(QStringLiteral("pipe.log"), QByteArray(1 << 20, 'x')); });
+    leaver.join();
+    QCOMPARE(failure, QStringLiteral("Stream write error"));
+}
+
+void TestFileIO::pipeReaderThatKeepsReadingGetsEverything()
+{
+    TestWorkspace workspace;
+    QVERIFY(::mkfifo("pipe.log", 0600) == 0);
+    const int reader = ::open("pipe.log", O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    const qsizetype size = 3 << 20;
+    qsizetype received = 0;
+    std::thread draining([reader, &received] {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::read(reader, buffer, sizeof buffer);
+            if (got > 0)
+                received += got;
+            else if (got == 0 && received > 0)
+                break; // the writer is done
+            else
+                std::this_thread::sleep_for(1ms);
+        }
+        ::close(reader);
+    });
+    const auto previous = fileio::setStallLimitForTesting(2s);
+    fileio::writeWholeFile(QStringLiteral("pipe.log"), QByteArray(size, 'x'));
+    fileio::setStallLimitForTesting(previous);
+    draining.join();
+    QCOMPARE(received, size);
+}
+
+// A save killed half-way leaves the old file as it was and nothing else.
+void TestFileIO::killedSaveLeavesNothingBehind()
+{
+    TestWorkspace workspace;
+    workspace.writeFile(QStringLiteral("Phrase.log"), "old\r\n");
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        fileio::setWriteFunctionForTesting(&killedWrite);
+        try {
+            fileio::writeWholeFile(QStringLiteral("Phrase.log"), QByteArray(3 << 20, 'x'));
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status));
+    QCOMPARE(namesIn(QDir::currentPath()), QStringList{"Phrase.log"});
+    QCOMPARE(contents("Phrase.log"), QByteArray("old\r\n"));
+}
+
+// Where unnamed temporary files are not to be had, a killed save leaves a named one: the next
+// save in that folder removes it, but only when it is the user's and no save holds it.
+void TestFileIO::leftoversOfKilledSavesAreRemoved()
+{
+    TestWorkspace workspace;
+    const QString left = QStringLiteral(".lexmorix-save-0123456789abcdef.tmp");
+    const QString held = QStringLiteral(".lexmorix-save-00000000000000aa.tmp");
+    const QString strangers = QStringLiteral(".lexmorix-save-00000000000000bb.tmp");
+    QStringList kept{held, QStringLiteral(".lexmorix-save-zz.tmp"),
+                     QStringLiteral("notes-0123.tmp")};
+    for (const QString& name : kept + QStringList{left, strangers})
+        workspace.writeFile(name, "partial");
+    if (const std::optional<Ids> stranger = nobody(); stranger && ::geteuid() == 0) {
+        QVERIFY(::chown(QFile::encodeName(strangers).constData(), stranger->uid, stranger->gid) ==
+                0);
+        kept << strangers;
+    } else {
+        QVERIFY(QFile::remove(strangers));
+    }
+    const int holder = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(holder >= 0);
+    QVERIFY(::flock(holder, LOCK_EX) == 0);
+
+    fileio::writeWholeFile(QStringLiteral("Phrase.log"), "a\r\n");
+    ::close(holder);
+    kept << QStringLiteral("Phrase.log");
+    kept.sort();
+    QCOMPARE(namesIn(QDir::currentPath()), kept);
+}
+
+// A working directory whose path is longer than PATH_MAX still holds the files named in it.
+void TestFileIO::longWorkingDirectory()
+{
+    TestWorkspace workspace;
+    const QByteArray component(200, 'd');
+    QByteArray deep = QFile::encodeName(QDir::currentPath());
+    int levels = 0;
+    // Removes the deep folders by relative names, which no path could reach.
+    struct Cleanup {
+        const QByteArray& component;
+        int& levels;
+        ~Cleanup()
+        {
+            ::unlink("Phrase.log");
+            for (; levels > 0; --levels) {
+                if (::chdir("..") != 0 || ::rmdir(component.constData()) != 0)
+                    break;
+            }
+        }
+    } cleanup{component, levels};
+    while (deep.size() <= PATH_MAX + 200) {
+        QVERIFY(::mkdir(component.constData(), 0700) == 0);
+        QVERIFY(::chdir(component.constData()) == 0);
+        deep += '/' + component;
+        ++levels;
+    }
+    const bool rootHadFile = ::access("/Phrase.log", F_OK) == 0;
+
+    fileio::writeWholeFile(QStringLiteral("Phrase.log"), "deep\r\n");
+    const bool rootGotFile = !rootHadFile && ::access("/Phrase.log", F_OK) == 0;
+    if (rootGotFile)
+        ::unlink("/Phrase.log");
+    QVERIFY(!rootGotFile);
+    QCOMPARE(contents("Phrase.log"), QByteArray("deep\r\n"));
+    QCOMPARE(fileio::readWholeFile(QStringLiteral("Phrase.log")), QByteArray("deep\r\n"));
+
+    const QString full = QFile::decodeName(deep) + QStringLiteral("/missing/Phrase.log");
+    QCOMPARE(fileio::fullPath(QStringLiteral("missing/Phrase.log")), full);
+    QCOMPARE(failureOf<EFCreateError>(
+                 [] { fileio::writeWholeFile(QStringLiteral("missing/Phrase.log"), "x"); }),
+             QStringLiteral("Cannot create file \"%1\". %2").arg(full, reason(ENOENT)));
+}
+
+// The reader goes through the file as it is read, in bounded chunks, and stops at the size the
+// file had when it was opened, however much another program appends meanwhile.
+void TestFileIO::readStopsAtTheSizeAtOpen()
+{
+    TestWorkspace workspace;
+    const qsizetype size = 3 << 20;
+    workspace.writeFile(QStringLiteral("Phrase.log"), QByteArray(size, 'a'));
+    QByteArray seen;
+    qsizetype largest = 0;
+    fileio::readFileChunks(QStringLiteral("Phrase.log"), [&](QByteArrayView chunk) {
+        if (seen.isEmpty()) {
+            QFile file(QStringLiteral("Phrase.log"));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            file.seek(size - 1024);
+            file.write(QByteArray(1024, 'b'));
+            file.write(QByteArray(4 << 20, 'c'));
+        }
+        largest = qMax(largest, chunk.size());
+        seen += chunk;
+    });
+    QCOMPARE(seen.size(), size);
+    QVERIFY(largest <= 1 << 20);
+    QVERIFY(seen.endsWith(QByteArray(1024, 'b')));
+    QVERIFY(!seen.contains('c'));
+}
+
+// A huge (sparse) file is never read whole: the whole-file read refuses it up front, and the
+// chunked read hands it over piece by piece.
+void TestFileIO::hugeFileIsReadInBoundedChunks()
+{
+    TestWorkspace workspace;
+    workspace.writeFile(QStringLiteral("Phrase.log"), QByteArray());
+    QVERIFY(::truncate("Phrase.log", (off_t(1) << 30) + 1) == 0);
+    QCOMPARE(failureOf<EFOpenError>([] { fileio::readWholeFile(QStringLiteral("Phrase.log")); }),
+             cannotOpen(QStringLiteral("Phrase.log"), EFBIG));
+
+    struct Enough {};
+    qsizetype first = 0;
+    try {
+        fileio::readFileChunks(QStringLiteral("Phrase.log"), [&](QByteArrayView chunk) {
+            first = chunk.size();
+            throw Enough{};
+        });
+    } catch (const Enough&) {
+    }
+    QVERIFY(first > 0 && first <= 1 << 20);
+}
+
+QTEST_GUILESS_MAIN(TestFileIO)
+#include "tst_fileio.moc"

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "launch/Launcher.h"
+
+#include <QList>
+
+// A launcher that starts nothing and records what would have started, for tests. While it is
+// alive it stands in for the host's launcher.
+class LauncherRecorder final : public Launcher {
+public:
+    LauncherRecorder() : m_override(*this) {}
+
+    // Each start: "run" followed by the command, or "open" followed by the path.
+    QList<QByteArrayList> started;
+    // Lets starts fail, as a program that cannot be started would.
+    bool failRuns = false;
+    bool failOpens = false;
+
+    bool run(const QByteArrayList& command) override
+    {
+        started.append(QByteArrayList{"run"} + command);
+        return !failRuns;
+    }
+    bool open(const QByteArray& absolutePath) override
+    {
+        started.append({"open", absolutePath});
+        return !failOpens;
+    }
+
+private:
+    Override m_override;
+};
