@@ -9,7 +9,7 @@ Launcher* g_override = nullptr;
 
 } // namespace
 
-Launcher& hostLauncher(); // platform/LauncherHost.cpp
+Launcher& hostLauncher(); // launch/LauncherHost.cpp
 
 Launcher& Launcher::current()
 {
