@@ -1,5 +1,6 @@
 #include "io/WindowsPath.h"
 
+#include "io/TextCodec.h"
 #include "io/WorkingDirectory.h"
 
 #include <QByteArrayList>
@@ -57,7 +58,7 @@ QByteArray underDriveRoot(QStringView rest, QByteArrayList parts)
                 parts.removeLast();
             continue;
         }
-        parts.append(QFile::encodeName(part.toString()));
+        parts.append(hostName(part));
     }
     QByteArray host = driveC();
     for (const QByteArray& part : parts) {
@@ -70,6 +71,12 @@ QByteArray underDriveRoot(QStringView rest, QByteArrayList parts)
 
 } // namespace
 
+QByteArray hostName(QStringView text)
+{
+    static const TextCodec utf8(TextCodec::Kind::Utf8);
+    return utf8.encode(text);
+}
+
 QByteArray driveC()
 {
     QString folder = qEnvironmentVariable("LEXMORIX_DRIVE_C");
@@ -81,9 +88,9 @@ QByteArray driveC()
 std::optional<QByteArray> toHost(QStringView path)
 {
     if (!hasDriveLetter(path)) {
-        QString host = path.toString();
-        host.replace(u'\\', u'/');
-        return QFile::encodeName(host);
+        QByteArray host = hostName(path);
+        host.replace('\\', '/');
+        return host;
     }
     if (path[0].toLower() != u'c')
         return std::nullopt;

@@ -12,6 +12,10 @@
 // path means what it says.
 namespace windowsPath {
 
+// A name as the system takes it: UTF-8, with a byte that the fields show as a stand-in character
+// (an undecodable byte, see TextCodec) back as that very byte.
+QByteArray hostName(QStringView text);
+
 // The host folder that drive C stands for.
 QByteArray driveC();
 

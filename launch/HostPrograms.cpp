@@ -1,49 +1,66 @@
 #include "launch/HostPrograms.h"
 
-#include "launch/Launcher.h"
+#include "io/XdgFolders.h"
+#include "launch/DesktopFiles.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QProcess>
+#include <QStringList>
 
 namespace {
 
 const HostPrograms* g_override = nullptr;
 
-// The desktop entry `id` in the XDG data folders.
-QString desktopEntryPath(const QByteArray& id)
+// The folders that hold desktop entries, most important first.
+QStringList applicationFolders()
 {
-    if (id.isEmpty() || id.contains('/') || !id.endsWith(".desktop"))
-        return {};
-    QString home = qEnvironmentVariable("XDG_DATA_HOME");
-    if (home.isEmpty())
-        home = QDir::homePath() + QStringLiteral("/.local/share");
-    QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
-    if (dirs.isEmpty())
-        dirs = QStringLiteral("/usr/local/share:/usr/share");
-    for (const QString& folder : QStringList{home} + dirs.split(u':', Qt::SkipEmptyParts)) {
-        const QString path = folder + QStringLiteral("/applications/") + QFile::decodeName(id);
-        if (QFile::exists(path))
-            return path;
-    }
-    return {};
+    QStringList folders;
+    for (const QString& base : QStringList{xdgFolders::dataHome()} + xdgFolders::dataDirs())
+        folders.append(base + QStringLiteral("/applications"));
+    return folders;
 }
 
-QByteArray execValue(const QString& entryPath)
+// The mimeapps.list files, most important first: the desktop's own before the common one, the
+// user's configuration, the system's, then the (older) places among the data folders.
+QStringList associationFiles()
 {
-    QFile file(entryPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    bool inMainGroup = false;
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine(64 * 1024).trimmed();
-        if (line.startsWith('['))
-            inMainGroup = line == "[Desktop Entry]";
-        else if (inMainGroup && line.startsWith("Exec="))
-            return line.mid(5);
+    QStringList desktops;
+    for (const QString& desktop :
+         qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts)) {
+        if (!desktop.contains(u'/'))
+            desktops.append(desktop.toLower() + QStringLiteral("-mimeapps.list"));
     }
-    return {};
+    desktops.append(QStringLiteral("mimeapps.list"));
+    QStringList files;
+    for (const QString& folder :
+         QStringList{xdgFolders::configHome()} + xdgFolders::configDirs() + applicationFolders()) {
+        for (const QString& name : desktops)
+            files.append(folder + u'/' + name);
+    }
+    return files;
+}
+
+std::optional<DesktopApplication> desktopEntry(const QByteArray& id)
+{
+    if (!id.endsWith(".desktop") || id.contains('/') || id.startsWith('.'))
+        return std::nullopt;
+    for (const QString& folder : applicationFolders()) {
+        const QString path = folder + u'/' + QFile::decodeName(id);
+        if (!QFile::exists(path))
+            continue;
+        // The first entry found stands for the id, even when it hides the application.
+        const QMap<QByteArray, QByteArray> entry = readKeyFile(path).value("Desktop Entry");
+        if (entry.value("Hidden") == "true" || entry.value("Type", "Application") != "Application")
+            return std::nullopt;
+        DesktopApplication application;
+        application.command = desktopExecCommand(entry.value("Exec"));
+        application.tryExec = entry.value("TryExec");
+        application.terminal = entry.value("Terminal") == "true";
+        if (application.command.isEmpty() || application.command.front().isEmpty())
+            return std::nullopt;
+        return application;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -58,27 +75,40 @@ QByteArray HostPrograms::programFolder() const
     return QFile::encodeName(QCoreApplication::applicationDirPath());
 }
 
-std::optional<QByteArrayList> HostPrograms::defaultApplication(const QByteArray& mimeType) const
+QList<DesktopApplication> HostPrograms::defaultApplications(const QByteArray& mimeType) const
 {
-    const std::optional<QByteArray> xdgMime = findOnSearchPath("xdg-mime", searchPath());
-    if (!xdgMime)
-        return std::nullopt;
-    QProcess query;
-    query.setProcessChannelMode(QProcess::SeparateChannels);
-    query.start(QFile::decodeName(*xdgMime), {QStringLiteral("query"), QStringLiteral("default"),
-                                              QString::fromLatin1(mimeType)});
-    if (!query.waitForFinished(3000)) {
-        query.kill();
-        query.waitForFinished(1000);
-        return std::nullopt;
+    QList<KeyFileGroups> associations;
+    for (const QString& path : associationFiles())
+        associations.append(readKeyFile(path));
+    QList<KeyFileGroups> legacy; // defaults.list and mimeinfo.cache
+    for (const QString& folder : applicationFolders()) {
+        legacy.append(readKeyFile(folder + QStringLiteral("/defaults.list")));
+        legacy.append(readKeyFile(folder + QStringLiteral("/mimeinfo.cache")));
     }
-    if (query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
-        return std::nullopt;
-    const QByteArray id = query.readAllStandardOutput().split('\n').value(0).trimmed();
-    const QByteArrayList command = desktopExecCommand(execValue(desktopEntryPath(id)));
-    if (command.isEmpty())
-        return std::nullopt;
-    return command;
+
+    QByteArrayList ids;
+    QByteArrayList removed;
+    const auto take = [&](const QList<KeyFileGroups>& files, const char* group) {
+        for (const KeyFileGroups& file : files) {
+            for (const QByteArray& id : keyFileList(file.value(group).value(mimeType))) {
+                if (!ids.contains(id) && !removed.contains(id))
+                    ids.append(id);
+            }
+        }
+    };
+    take(associations, "Default Applications");
+    take(legacy, "Default Applications");
+    for (const KeyFileGroups& file : associations)
+        removed += keyFileList(file.value("Removed Associations").value(mimeType));
+    take(associations, "Added Associations");
+    take(legacy, "MIME Cache");
+
+    QList<DesktopApplication> applications;
+    for (const QByteArray& id : ids) {
+        if (std::optional<DesktopApplication> application = desktopEntry(id))
+            applications.append(*application);
+    }
+    return applications;
 }
 
 const HostPrograms& HostPrograms::current()

@@ -2,8 +2,15 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QList>
 
-#include <optional>
+// One application as its desktop entry describes it.
+struct DesktopApplication {
+    QByteArrayList
+        command;        // Exec without its field codes: the program as named, then its arguments
+    QByteArray tryExec; // the program that must be installed for the entry to count; may be empty
+    bool terminal = false; // it runs in a terminal
+};
 
 // What the host offers to name resolution: the search path, the program's own folder and the
 // desktop's default applications. Tests put a fake in place so that nothing real is asked.
@@ -15,10 +22,11 @@ public:
     virtual QByteArray searchPath() const;
     // The folder of the running program.
     virtual QByteArray programFolder() const;
-    // The desktop's default application for a MIME type, as its desktop entry's command without
-    // the file arguments: the program as named there, then its fixed arguments. Nothing when the
-    // desktop has none or cannot say (no xdg-mime).
-    virtual std::optional<QByteArrayList> defaultApplication(const QByteArray& mimeType) const;
+    // The desktop's applications for a MIME type, best first, read from the mimeapps.list files,
+    // the system's defaults.list and mimeinfo.cache files and the desktop entries in the XDG
+    // folders: the defaults first, then the other associations. No helper program is asked, so
+    // the answer comes at once.
+    virtual QList<DesktopApplication> defaultApplications(const QByteArray& mimeType) const;
 
     static const HostPrograms& current();
 

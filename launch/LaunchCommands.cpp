@@ -3,12 +3,12 @@
 #include "app/Lexmora.h"
 #include "fields/TComboBox.h"
 #include "io/TextCodec.h"
+#include "io/WindowsPath.h"
 #include "launch/LaunchTarget.h"
 #include "launch/LaunchTexts.h"
 #include "launch/TOleContainer.h"
 #include "lists/storage/ListModel.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -30,10 +30,20 @@ template <std::size_t N> bool isAlias(const QByteArray& text, const char* const 
                        [&](const char* alias) { return text == alias; });
 }
 
-// The primary field's whole text, unchanged, as a file name.
+// The primary field's whole text, unchanged, as a file name. The fields' codec is lossless, so
+// a name that is not valid UTF-8 reaches the system as its very bytes.
 QString primaryName(const TForm1& form)
 {
     return form.ComboBox1->items().codec().decode(form.ComboBox1->text());
+}
+
+// A chosen file's path as an entry of the fields' list: in the fields' code page, so that it
+// shows and starts again as chosen; its own bytes when the code page cannot write it, as the
+// listings keep names.
+QByteArray pathEntry(const TextCodec& codec, const QString& path)
+{
+    const QByteArray entry = codec.encode(path);
+    return codec.decode(entry) == path ? entry : windowsPath::hostName(path);
 }
 
 } // namespace
@@ -95,7 +105,7 @@ void TForm1::OtherFileRunning1Click()
     const QString path = QFileInfo(*chosen).absoluteFilePath();
     try {
         OleContainer1->linkToFile(path);
-        ComboBox1->items().append(QFile::encodeName(path));
+        ComboBox1->items().append(pathEntry(ComboBox1->items().codec(), path));
         OleContainer1->doVerb();
     } catch (const EOleSysError&) {
     }

@@ -1,8 +1,10 @@
 #include "launch/LaunchTarget.h"
 
+#include "io/TextCodec.h"
 #include "io/WindowsPath.h"
 #include "io/WorkingDirectory.h"
 #include "launch/CommandLine.h"
+#include "launch/FileToStart.h"
 #include "launch/HostPrograms.h"
 #include "launch/Launcher.h"
 
@@ -70,7 +72,10 @@ bool takesOptionEnd(const QByteArray& program)
                                          "thunar",
                                          "nemo",
                                          "caja",
-                                         "xdg-open-never"};
+                                         "vim",
+                                         "vim.basic",
+                                         "vim.tiny",
+                                         "nano"};
     QByteArray real = program;
     if (char* resolved = ::realpath(program.constData(), nullptr)) {
         real = resolved;
@@ -109,7 +114,8 @@ Resolution failure(int error)
     return {std::nullopt, error};
 }
 
-// An existing file: run when it may be, opened otherwise. Folders are never started.
+// An existing file, linked: whether it runs or is opened is decided when it starts. Folders are
+// never started.
 Resolution fileTarget(const QByteArray& path)
 {
     struct stat info {};
@@ -119,28 +125,52 @@ Resolution fileTarget(const QByteArray& path)
         return failure(EISDIR);
     LaunchTarget target;
     target.command = {path};
-    if (runsDirectly(path)) {
-        target.takesOptionEnd = takesOptionEnd(path);
-    } else {
-        target.kind = LaunchTarget::Kind::Open;
-    }
+    target.takesOptionEnd = takesOptionEnd(path);
     return {target, 0};
 }
 
-// A program named in a desktop entry or a list of usual programs, found and fit to run.
-std::optional<LaunchTarget> programTarget(const QByteArrayList& command)
+// A program file that is there and fit to run.
+bool isRunnable(const QByteArray& path)
+{
+    FileToStart file;
+    return FileToStart::open(path, file) == 0 && file.runnable;
+}
+
+std::optional<QByteArray> findProgram(const QByteArray& name)
+{
+    if (name.startsWith('/'))
+        return isRunnable(name) ? std::optional(name) : std::nullopt;
+    return findOnSearchPath(name, HostPrograms::current().searchPath());
+}
+
+// A program named in a desktop entry or a list of usual programs, found and fit to run; in the
+// desktop's terminal when it needs one.
+std::optional<LaunchTarget> programTarget(const QByteArrayList& command, bool inTerminal = false)
 {
     if (command.isEmpty())
         return std::nullopt;
-    std::optional<QByteArray> program = command.front();
-    if (!program->startsWith('/'))
-        program = findOnSearchPath(*program, HostPrograms::current().searchPath());
-    if (!program || !runsDirectly(*program))
+    const std::optional<QByteArray> program = findProgram(command.front());
+    if (!program)
         return std::nullopt;
     LaunchTarget target;
+    target.program = true;
     target.command = QByteArrayList{*program} + command.mid(1);
     target.takesOptionEnd = takesOptionEnd(*program);
+    if (inTerminal) {
+        // Debian's alternative runs the rest of its command line as the program and arguments.
+        const std::optional<QByteArray> terminal = findProgram("x-terminal-emulator");
+        if (!terminal)
+            return std::nullopt;
+        target.command = QByteArrayList{*terminal, "-e"} + target.command;
+    }
     return target;
+}
+
+std::optional<LaunchTarget> applicationTarget(const DesktopApplication& application)
+{
+    if (!application.tryExec.isEmpty() && !findProgram(application.tryExec))
+        return std::nullopt;
+    return programTarget(application.command, application.terminal);
 }
 
 Resolution lookUpFileName(QStringView fileName)
@@ -150,8 +180,8 @@ Resolution lookUpFileName(QStringView fileName)
     for (const WellKnown& known : wellKnownPrograms()) {
         if (lower != QLatin1StringView(known.fileName))
             continue;
-        if (const auto command = host.defaultApplication(known.mimeType)) {
-            if (auto target = programTarget(*command))
+        for (const DesktopApplication& application : host.defaultApplications(known.mimeType)) {
+            if (auto target = applicationTarget(application))
                 return {target, 0};
         }
         for (const QByteArrayList& candidate : known.candidates) {
@@ -164,21 +194,19 @@ Resolution lookUpFileName(QStringView fileName)
     QStringView stem = fileName;
     if (stem.endsWith(u".exe", Qt::CaseInsensitive))
         stem.chop(4);
-    const QByteArray name = QFile::encodeName(stem.toString());
-    if (name.isEmpty() || name == "." || name == "..")
+    const QByteArray name = windowsPath::hostName(stem);
+    if (name.isEmpty() || name == "." || name == ".." || name.contains('/'))
         return failure(ENOENT);
     QByteArray inOwnFolder = host.programFolder();
-    if (!inOwnFolder.isEmpty()) {
+    if (inOwnFolder.startsWith('/')) {
         if (!inOwnFolder.endsWith('/'))
             inOwnFolder += '/';
         inOwnFolder += name;
-        struct stat info {};
-        if (inOwnFolder.startsWith('/') && ::stat(inOwnFolder.constData(), &info) == 0 &&
-            S_ISREG(info.st_mode))
-            return fileTarget(inOwnFolder);
+        if (auto target = programTarget({inOwnFolder}))
+            return {target, 0};
     }
-    if (const auto onPath = findOnSearchPath(name, host.searchPath()))
-        return fileTarget(*onPath);
+    if (auto target = programTarget({name}))
+        return {target, 0};
     return failure(ENOENT);
 }
 
@@ -216,49 +244,38 @@ int startTarget(const LaunchTarget& target, const QByteArrayList& arguments)
 {
     if (target.command.isEmpty())
         return ENOENT;
+    FileToStart file;
+    if (const int error = FileToStart::open(target.command.front(), file))
+        return error;
     Launcher& launcher = Launcher::current();
-    if (target.kind == LaunchTarget::Kind::Open) {
-        // The opener reads its own options: it gets nothing but the absolute path.
+    if (!file.runnable) {
+        // No longer fit to run: a program is not started at all; a linked file is only opened,
+        // and the opener reads its own options, so it gets nothing but the path.
+        if (target.program)
+            return EACCES;
         if (!arguments.isEmpty())
             return E2BIG;
-        return launcher.open(target.command.front()) ? 0 : ENOEXEC;
+        return launcher.open(file.path) ? 0 : ENOEXEC;
     }
-    QByteArrayList command = target.command;
+    QByteArrayList rest = target.command.mid(1);
     const bool optionLike =
         std::any_of(arguments.begin(), arguments.end(),
                     [](const QByteArray& argument) { return argument.startsWith('-'); });
     if (optionLike) {
         if (!target.takesOptionEnd)
             return EINVAL;
-        command.append("--");
+        rest.append("--");
     }
-    command.append(arguments);
-    return launcher.run(command) ? 0 : ENOEXEC;
+    rest.append(arguments);
+    return launcher.run(file, rest) ? 0 : ENOEXEC;
 }
 
 int startCommandLine(QByteArrayView commandLine, const QByteArrayList& extra)
 {
     const QByteArrayList parts = splitWindowsCommandLine(commandLine);
-    const Resolution program = resolveProgramName(QFile::decodeName(parts.front()));
+    static const TextCodec utf8(TextCodec::Kind::Utf8);
+    const Resolution program = resolveProgramName(utf8.decode(parts.front()));
     if (!program.target)
         return program.error;
     return startTarget(*program.target, parts.mid(1) + extra);
-}
-
-bool runsDirectly(const QByteArray& path)
-{
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    char head[4] = {};
-    const bool fits = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-                      (info.st_uid == ::getuid() || info.st_uid == 0) &&
-                      !(info.st_mode & (S_IWGRP | S_IWOTH)) && (info.st_mode & S_IXUSR) &&
-                      ::read(fd, head, sizeof head) >= 2;
-    ::close(fd);
-    if (!fits || ::access(path.constData(), X_OK) != 0)
-        return false;
-    return (head[0] == '#' && head[1] == '!') || QByteArrayView(head, 4) == "\x7f"
-                                                                            "ELF";
 }

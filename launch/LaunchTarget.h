@@ -11,18 +11,18 @@
 //
 // A Windows path with a drive letter that names nothing here is looked up by its file name,
 // without regard to letter case: the well-known Windows programs become the desktop's default
-// application for their kind (then a short list of usual programs); any other name, a trailing
+// application for their kind (then a short list of usual programs; an application that needs a
+// terminal starts in the desktop's terminal, x-terminal-emulator); any other name, a trailing
 // ".exe" dropped, is looked for in the program's own folder and then on the search path. A name
 // without a drive letter is a host path, a relative one taken in the working directory only.
 // Empty names and folders never resolve.
 struct LaunchTarget {
-    enum class Kind {
-        Run, // a program started directly
-        Open // a file opened by the desktop's opener
-    };
-    Kind kind = Kind::Run;
-    // Run: the program's absolute path and its fixed arguments. Open: the absolute path.
+    // The file's absolute path, then a program's fixed arguments.
     QByteArrayList command;
+    // Named as a program (a desktop entry, the search path, the program's own folder): it only
+    // ever runs. A linked file runs when it is fit to run at the moment it starts, and is opened
+    // by the desktop's opener otherwise.
+    bool program = false;
     // The program ends its options at "--".
     bool takesOptionEnd = false;
 };
@@ -38,14 +38,11 @@ Resolution resolveLinkName(QStringView name);
 // that a bare name is always looked up by its file name.
 Resolution resolveProgramName(QStringView name);
 
-// Starts `target`, each of `arguments` passed as one argument. A file that is opened takes no
-// arguments; an argument that begins with "-" goes only after "--" to a program that takes it.
-// Zero when started, an errno-style code otherwise.
+// Starts `target`, each of `arguments` passed as one argument. Whether it runs is decided here,
+// on the file then opened (see FileToStart). A file that is opened takes no arguments; an
+// argument that begins with "-" goes only after "--" to a program that takes it. Zero when
+// started, an errno-style code otherwise.
 int startTarget(const LaunchTarget& target, const QByteArrayList& arguments);
 // Splits a Windows command line, resolves its program and starts it with its own arguments and
 // then `extra`. Zero when started, an errno-style code otherwise.
 int startCommandLine(QByteArrayView commandLine, const QByteArrayList& extra = {});
-
-// Whether the file at `path` may be run directly: executable, an ELF binary or a "#!" script,
-// and writable by no one but the user or root. Anything else is only ever opened.
-bool runsDirectly(const QByteArray& path);

@@ -1,7 +1,6 @@
 #include "launch/Launcher.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include <QByteArrayList>
 
 namespace {
 
@@ -14,6 +13,11 @@ Launcher& hostLauncher(); // launch/LauncherHost.cpp
 Launcher& Launcher::current()
 {
     return g_override ? *g_override : hostLauncher();
+}
+
+Launcher& Launcher::host()
+{
+    return hostLauncher();
 }
 
 Launcher::Override::Override(Launcher& launcher) : m_previous(g_override)
@@ -37,10 +41,14 @@ std::optional<QByteArray> findOnSearchPath(QByteArrayView name, QByteArrayView s
         if (!candidate.endsWith('/'))
             candidate += '/';
         candidate += name;
-        struct stat info {};
-        if (::stat(candidate.constData(), &info) == 0 && S_ISREG(info.st_mode) &&
-            ::access(candidate.constData(), X_OK) == 0)
+        FileToStart file;
+        if (FileToStart::open(candidate, file) == 0 && file.runnable)
             return candidate;
     }
     return std::nullopt;
+}
+
+QByteArray fileUri(const QByteArray& absolutePath)
+{
+    return "file://" + absolutePath.toPercentEncoding("/");
 }

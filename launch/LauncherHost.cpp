@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <linux/close_range.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -15,15 +17,31 @@ extern char** environ;
 
 namespace {
 
-// Only async-signal-safe calls between fork and exec: the program has other threads.
-bool spawnDetached(const QByteArrayList& command)
+// What the program would otherwise inherit from this one: ignored signals (the file writer
+// ignores SIGPIPE), a signal mask, descriptors opened without close-on-exec.
+void resetInheritedState()
 {
-    if (command.isEmpty() || !command.front().startsWith('/'))
+    struct sigaction defaults {};
+    defaults.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal)
+        ::sigaction(signal, &defaults, nullptr);
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC);
+}
+
+// Only async-signal-safe calls between fork and exec: the program has other threads.
+bool spawnDetached(const FileToStart& program, const QByteArrayList& arguments)
+{
+    if (!program.runnable || !program.fd)
         return false;
     std::vector<char*> argv;
-    for (const QByteArray& part : command)
+    argv.push_back(const_cast<char*>(program.path.constData()));
+    for (const QByteArray& part : arguments)
         argv.push_back(const_cast<char*>(part.constData()));
     argv.push_back(nullptr);
+    const int fd = program.fd.get();
 
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0)
@@ -39,10 +57,11 @@ bool spawnDetached(const QByteArrayList& command)
         const pid_t grandchild = ::fork();
         if (grandchild == 0) {
             ::setsid();
-            sigset_t none;
-            ::sigemptyset(&none);
-            ::sigprocmask(SIG_SETMASK, &none, nullptr);
-            ::execve(argv[0], argv.data(), environ);
+            resetInheritedState();
+            // A script's interpreter opens it as /dev/fd/N: that one descriptor stays open.
+            if (program.script)
+                ::fcntl(fd, F_SETFD, 0);
+            ::fexecve(fd, argv.data(), environ);
         } else if (grandchild > 0) {
             ::_exit(0);
         }
@@ -67,14 +86,19 @@ bool spawnDetached(const QByteArrayList& command)
 
 class HostLauncher final : public Launcher {
 public:
-    bool run(const QByteArrayList& command) override { return spawnDetached(command); }
+    bool run(const FileToStart& program, const QByteArrayList& arguments) override
+    {
+        return spawnDetached(program, arguments);
+    }
 
     bool open(const QByteArray& absolutePath) override
     {
         if (!absolutePath.startsWith('/'))
             return false;
         const std::optional<QByteArray> opener = findOnSearchPath("xdg-open", qgetenv("PATH"));
-        return opener && spawnDetached({*opener, absolutePath});
+        FileToStart file;
+        return opener && FileToStart::open(*opener, file) == 0 &&
+               spawnDetached(file, {fileUri(absolutePath)});
     }
 };
 

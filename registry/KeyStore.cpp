@@ -1,12 +1,12 @@
 #include "registry/KeyStore.h"
 
+#include "io/XdgFolders.h"
 #include "registry/KeyName.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <chrono>
@@ -142,8 +142,7 @@ private:
 
 QString KeyStore::defaultPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/lexmorix/registry.sqlite");
+    return xdgFolders::dataHome() + QStringLiteral("/lexmorix/registry.sqlite");
 }
 
 KeyStore::KeyStore(const QString& path, const TextCodec& codec) : m_codec(codec)

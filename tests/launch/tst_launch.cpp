@@ -1,6 +1,8 @@
 #include "app/Lexmora.h"
 #include "fields/TComboBox.h"
+#include "io/TextCodec.h"
 #include "launch/CommandLine.h"
+#include "launch/FileToStart.h"
 #include "launch/HostPrograms.h"
 #include "launch/LaunchTexts.h"
 #include "launch/PackageRecord.h"
@@ -14,19 +16,23 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QMultiMap>
 #include <QTest>
 #include <QtEndian>
 
+#include <csignal>
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-memory.h>
 #include <gsf/gsf-input.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 using Started = QList<QByteArrayList>;
+using Files = QList<QPair<QString, QByteArray>>;
 
 // The host as the tests want it: a search path, a program folder and desktop defaults of their
 // own, so that nothing real is asked.
@@ -38,11 +44,16 @@ public:
 
     QByteArray searchPath() const override { return path; }
     QByteArray programFolder() const override { return ownFolder; }
-    std::optional<QByteArrayList> defaultApplication(const QByteArray& mimeType) const override
+    // Without defaults of its own, the desktop entries in the workspace's XDG folders answer.
+    bool readDesktopEntries = false;
+
+    QList<DesktopApplication> defaultApplications(const QByteArray& mimeType) const override
     {
+        if (readDesktopEntries)
+            return HostPrograms::defaultApplications(mimeType);
         if (!defaults.contains(mimeType))
-            return std::nullopt;
-        return defaults.value(mimeType);
+            return {};
+        return {DesktopApplication{defaults.value(mimeType), {}, false}};
     }
 };
 
@@ -52,23 +63,63 @@ QByteArray readResource(const char* name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The size of each stream of a stored object's compound file, -1 for a missing one.
-QMap<QByteArray, qint64> streamSizes(const QByteArray& stored, const QByteArrayList& names)
+// The bytes of one stream of a stored object's compound file; nothing when it is missing.
+std::optional<QByteArray> streamBytes(const QByteArray& stored, const char* name)
 {
-    QMap<QByteArray, qint64> sizes;
+    std::optional<QByteArray> bytes;
     GsfInput* input = gsf_input_memory_new(reinterpret_cast<const guint8*>(stored.constData()) + 12,
                                            stored.size() - 12, FALSE);
     GsfInfile* root = gsf_infile_msole_new(input, nullptr);
-    for (const QByteArray& name : names) {
-        GsfInput* stream = root ? gsf_infile_child_by_name(root, name.constData()) : nullptr;
-        sizes[name] = stream ? gsf_input_size(stream) : -1;
-        if (stream)
-            g_object_unref(stream);
+    GsfInput* stream = root ? gsf_infile_child_by_name(root, name) : nullptr;
+    if (stream) {
+        bytes = QByteArray(qsizetype(gsf_input_size(stream)), '\0');
+        if (!gsf_input_read(stream, gsize(bytes->size()), reinterpret_cast<guint8*>(bytes->data())))
+            bytes.reset();
+        g_object_unref(stream);
     }
     if (root)
         g_object_unref(root);
     g_object_unref(input);
-    return sizes;
+    return bytes;
+}
+
+quint32 le32(const QByteArray& bytes, qsizetype at)
+{
+    return qFromLittleEndian<quint32>(bytes.constData() + at);
+}
+
+quint16 le16(const QByteArray& bytes, qsizetype at)
+{
+    return qFromLittleEndian<quint16>(bytes.constData() + at);
+}
+
+// The records of a Windows metafile after its header, by function; fails the test when the
+// header and the records do not agree.
+QMultiMap<quint16, QByteArray> metafileRecords(const QByteArray& wmf, quint16 objects)
+{
+    QMultiMap<quint16, QByteArray> records;
+    if (wmf.size() < 18 || le16(wmf, 0) != 1 || le16(wmf, 2) != 9 || le16(wmf, 4) != 0x0300 ||
+        qsizetype(le32(wmf, 6)) * 2 != wmf.size() || le16(wmf, 10) != objects) {
+        qWarning("metafile header");
+        return {};
+    }
+    quint32 largest = 0;
+    qsizetype at = 18;
+    quint16 last = 0xffff;
+    while (at + 6 <= wmf.size()) {
+        const quint32 words = le32(wmf, at);
+        last = le16(wmf, at + 4);
+        if (words < 3 || at + qsizetype(words) * 2 > wmf.size())
+            return {};
+        records.insert(last, wmf.mid(at + 6, qsizetype(words) * 2 - 6));
+        largest = qMax(largest, words);
+        at += qsizetype(words) * 2;
+    }
+    if (at != wmf.size() || last != 0 || largest != le32(wmf, 12)) {
+        qWarning("metafile records");
+        return {};
+    }
+    return records;
 }
 
 } // namespace
@@ -82,10 +133,13 @@ private slots:
     void splitsAsWindows_data();
     void splitsAsWindows();
     void packageRecordBytes();
+    void storedObjects_data();
     void storedObjects();
     void damagedStoredObjectFailsWithClearMessage();
     void desktopEntryCommands();
-    void noXdgMimeMeansNoDefault();
+    void desktopDefaults_data();
+    void desktopDefaults();
+    void relativeXdgFoldersAreIgnored();
 
     void slotContract();
     void knowFilesRun_data();
@@ -95,6 +149,12 @@ private slots:
     void emptyOrMissingNamesEmptyTheSlot();
     void specialBiddingRunsOrOpens_data();
     void specialBiddingRunsOrOpens();
+    void runOrOpenIsDecidedWhenStarted();
+    void realLauncherStartsWhatWasChecked();
+    void realLauncherThroughTheWindow();
+    void namesKeepTheFieldsBytes();
+    void chosenPathInTheFieldsCodePage_data();
+    void chosenPathInTheFieldsCodePage();
     void searchPathSkipsEmptyAndDot();
     void otherFileRunning();
     void otherFileRunningCancelled();
@@ -109,6 +169,7 @@ private slots:
 private:
     QByteArray makeProgram(const QString& folder, const QString& name, mode_t mode = 0755,
                            const QByteArray& head = "#!/bin/sh\n");
+    void writeUnder(const QString& name, const QByteArray& bytes) const;
     QByteArray bin() const { return QFile::encodeName(m_workspace->filePath("bin")); }
     QByteArray own() const { return QFile::encodeName(m_workspace->filePath("own")); }
     // Runs a menu command with `text` in the primary field; what started.
@@ -165,6 +226,15 @@ QByteArray TestLaunch::makeProgram(const QString& folder, const QString& name, m
     file.close();
     ::chmod(QFile::encodeName(path).constData(), mode);
     return QFile::encodeName(path);
+}
+
+void TestLaunch::writeUnder(const QString& name, const QByteArray& bytes) const
+{
+    const QString path = m_workspace->filePath(name);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
 }
 
 Started TestLaunch::run(const char* command, const QByteArray& text)
@@ -233,50 +303,76 @@ void TestLaunch::packageRecordBytes()
     QVERIFY(!PackageRecord::decode(noNul));
 }
 
+void TestLaunch::storedObjects_data()
+{
+    QTest::addColumn<QByteArray>("resource");
+    QTest::addColumn<QByteArray>("label");
+    QTest::addColumn<QByteArray>("icon");
+    QTest::addColumn<QByteArray>("caption");
+    QTest::addColumn<int>("flag");
+    QTest::addColumn<QByteArray>("commandStart");
+    QTest::newRow("launch slot") << QByteArray(launchTexts::launchSlotObject)
+                                 << QByteArray("Notepad.exe")
+                                 << QByteArray("C:\\WINDOWS\\NOTEPAD.EXE") << QByteArray("NOTEPAD")
+                                 << 1 << QByteArray("C:\\WINDOWS\\NOTEPAD.EXE");
+    QTest::newRow("contact") << QByteArray(launchTexts::contactObject) << QByteArray("Iexplore.exe")
+                             << QByteArray("C:\\PROGRA~1\\INTERN~1\\IEXPLORE.EXE")
+                             << QByteArray("IEXPLORE") << 0
+                             << QByteArray("C:\\PROGRA~1\\INTERN~1\\IEXPLORE.EXE ");
+}
+
 void TestLaunch::storedObjects()
 {
-    struct Expected {
-        const char* resource;
-        const char* label;
-        const char* icon;
-        std::uint16_t flag;
-        QByteArray commandStart;
-    };
-    const Expected objects[] = {
-        {launchTexts::launchSlotObject, "Notepad.exe", "C:\\WINDOWS\\NOTEPAD.EXE", 1,
-         "C:\\WINDOWS\\NOTEPAD.EXE"},
-        {launchTexts::contactObject, "Iexplore.exe", "C:\\PROGRA~1\\INTERN~1\\IEXPLORE.EXE", 0,
-         "C:\\PROGRA~1\\INTERN~1\\IEXPLORE.EXE "},
-    };
-    for (const Expected& expected : objects) {
-        const QByteArray stored = readResource(expected.resource);
-        QVERIFY2(stored.size() > 12, expected.resource);
-        QCOMPARE(stored.left(8), QByteArray("BDOC\x04\0\0\0", 8));
-        const quint32 length = qFromLittleEndian<quint32>(stored.constData() + 8);
-        QCOMPARE(qsizetype(length), stored.size() - 12);
-        QCOMPARE(stored.mid(12, 8), QByteArray("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1"));
+    QFETCH(QByteArray, resource);
+    QFETCH(QByteArray, label);
+    QFETCH(QByteArray, icon);
+    QFETCH(QByteArray, caption);
+    QFETCH(int, flag);
+    QFETCH(QByteArray, commandStart);
+    const QByteArray stored = readResource(resource.constData());
 
-        const PackageRecord record = readStoredPackage(stored, QStringLiteral("x"));
-        QCOMPARE(record.label, QByteArray(expected.label));
-        QCOMPARE(record.iconFile, QByteArray(expected.icon));
-        QCOMPARE(record.iconIndex, 0);
-        QCOMPARE(record.kind, 1);
-        QCOMPARE(record.flag, expected.flag);
-        QVERIFY(record.commandLine.startsWith(expected.commandStart));
+    // Header, then a compound file of seven 512-byte sectors.
+    QCOMPARE(stored.size(), 3596);
+    QCOMPARE(stored.left(12), QByteArray("BDOC\x04\0\0\0\x00\x0e\0\0", 12));
+    QCOMPARE(stored.mid(12, 8), QByteArray("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1"));
 
-        const QMap<QByteArray, qint64> sizes =
-            streamSizes(stored, {"\001Ole", "\001CompObj", "\002OlePres000", "\001Ole10Native"});
-        QCOMPARE(sizes["\001Ole"], 20);
-        QVERIFY(sizes["\001CompObj"] > 28);
-        QVERIFY(sizes["\002OlePres000"] > 40);
-        QCOMPARE(sizes["\001Ole10Native"], record.encode().size());
-    }
-    // The contact package's address is one argument after the browser.
-    const PackageRecord contact =
-        readStoredPackage(readResource(launchTexts::contactObject), QStringLiteral("x"));
-    const QByteArrayList parts = splitWindowsCommandLine(contact.commandLine);
-    QCOMPARE(parts.size(), 2);
-    QVERIFY(!parts[1].isEmpty() && !parts[1].startsWith('-'));
+    // "\1Ole": version 0x02000001, an embedded object, nothing else.
+    QCOMPARE(streamBytes(stored, "\001Ole"), QByteArray("\x01\0\0\x02", 4) + QByteArray(16, '\0'));
+
+    // "\1CompObj": header with the Package class, then three length-prefixed texts.
+    const QByteArray classId("\x0c\0\x03\0\0\0\0\0\xc0\0\0\0\0\0\0\x46", 16);
+    QCOMPARE(streamBytes(stored, "\001CompObj"),
+             QByteArray("\x01\0\xfe\xff\x03\x0a\0\0\xff\xff\xff\xff", 12) + classId +
+                 QByteArray("\x17\0\0\0Package (command line)\0", 27) +
+                 QByteArray("\x08\0\0\0Package\0", 12) + QByteArray("\x08\0\0\0Package\0", 12));
+
+    // "\1Ole10Native": the package record, field by field.
+    const PackageRecord record = readStoredPackage(stored, u"x"_qs);
+    QCOMPARE(record.label, label);
+    QCOMPARE(record.iconFile, icon);
+    QCOMPARE(record.iconIndex, 0);
+    QCOMPARE(record.kind, 1);
+    QCOMPARE(record.flag, flag);
+    QVERIFY(record.commandLine.startsWith(commandStart));
+    QCOMPARE(streamBytes(stored, "\001Ole10Native"), record.encode());
+
+    // "\2OlePres000": an icon-aspect metafile presentation of 2540 by 1984 hundredths of a
+    // millimetre that draws the icon (rectangles and lines) and its caption in Tahoma.
+    const QByteArray presentation = streamBytes(stored, "\002OlePres000").value_or(QByteArray());
+    QCOMPARE(presentation.size(), 338);
+    QCOMPARE(presentation.left(36), QByteArray("\xff\xff\xff\xff\x03\0\0\0\x04\0\0\0\x04\0\0\0"
+                                               "\xff\xff\xff\xff\0\0\0\0\0\0\0\0"
+                                               "\xec\x09\0\0\xc0\x07\0\0",
+                                               36));
+    QCOMPARE(qsizetype(le32(presentation, 36)), presentation.size() - 40);
+    const QMultiMap<quint16, QByteArray> records = metafileRecords(presentation.mid(40), 4);
+    QVERIFY(!records.isEmpty());
+    QCOMPARE(records.values(0x041b).size(), 2); // rectangles
+    QCOMPARE(records.values(0x0213).size(), 2); // lines
+    QVERIFY(records.value(0x02fb).mid(18).startsWith(QByteArray("Tahoma\0", 7)));
+    QCOMPARE(records.value(0x0521).mid(2, caption.size()), caption);
+    QCOMPARE(le16(records.value(0x0521), 0), caption.size());
+    QCOMPARE(records.values(0x01f0).size(), 4); // every object deleted again
 }
 
 void TestLaunch::damagedStoredObjectFailsWithClearMessage()
@@ -313,14 +409,97 @@ void TestLaunch::desktopEntryCommands()
     QCOMPARE(desktopExecCommand(""), QByteArrayList());
 }
 
-void TestLaunch::noXdgMimeMeansNoDefault()
+void TestLaunch::desktopDefaults_data()
 {
-    // Without xdg-mime on the search path the desktop names no application, cleanly.
-    const QByteArray previous = qgetenv("PATH");
-    qputenv("PATH", bin());
-    const std::optional<QByteArrayList> found = HostPrograms().defaultApplication("text/plain");
-    qputenv("PATH", previous);
-    QVERIFY(!found);
+    QTest::addColumn<Files>("files"); // under the workspace
+    QTest::addColumn<QByteArray>("currentDesktop");
+    QTest::addColumn<QByteArrayList>("started"); // "BIN" stands for the search path's folder
+
+    const QByteArray vim = "[Desktop Entry]\nType=Application\nExec=vim %F\nTerminal=true\n";
+    const QByteArray gedit = "[Desktop Entry]\nType=Application\nExec=gedit --new-window %U\n";
+    const QString apps = u"share/applications/"_qs;
+    const auto defaults = [](const QByteArray& ids) {
+        return "[Default Applications]\ntext/plain=" + ids + "\n";
+    };
+
+    QTest::newRow("terminal program in the terminal")
+        << Files{{u"config/mimeapps.list"_qs, defaults("vim.desktop;gedit.desktop")},
+                 {apps + u"vim.desktop"_qs, vim},
+                 {apps + u"gedit.desktop"_qs, gedit},
+                 {u"bin/x-terminal-emulator"_qs, {}}}
+        << QByteArray() << QByteArrayList{"run", "BIN/x-terminal-emulator", "-e", "BIN/vim"};
+    QTest::newRow("no terminal: the next that needs none")
+        << Files{{u"config/mimeapps.list"_qs, defaults("vim.desktop;gedit.desktop")},
+                 {apps + u"vim.desktop"_qs, vim},
+                 {apps + u"gedit.desktop"_qs, gedit}}
+        << QByteArray() << QByteArrayList{"run", "BIN/gedit", "--new-window"};
+    QTest::newRow("TryExec not installed")
+        << Files{{u"config/mimeapps.list"_qs, defaults("a.desktop;gedit.desktop")},
+                 {apps + u"a.desktop"_qs, "[Desktop Entry]\nTryExec=absent\nExec=vim\n"},
+                 {apps + u"gedit.desktop"_qs, gedit}}
+        << QByteArray() << QByteArrayList{"run", "BIN/gedit", "--new-window"};
+    QTest::newRow("hidden entry")
+        << Files{{u"config/mimeapps.list"_qs, defaults("a.desktop;gedit.desktop")},
+                 {u"data/applications/a.desktop"_qs, "[Desktop Entry]\nHidden=true\nExec=vim\n"},
+                 {apps + u"a.desktop"_qs, "[Desktop Entry]\nExec=vim\n"},
+                 {apps + u"gedit.desktop"_qs, gedit}}
+        << QByteArray() << QByteArrayList{"run", "BIN/gedit", "--new-window"};
+    QTest::newRow("the desktop's own list first")
+        << Files{{u"config/mimeapps.list"_qs, defaults("gedit.desktop")},
+                 {u"config/test-mimeapps.list"_qs, defaults("a.desktop")},
+                 {apps + u"a.desktop"_qs, "[Desktop Entry]\nExec=vim\n"},
+                 {apps + u"gedit.desktop"_qs, gedit}}
+        << QByteArray("Other:TEST") << QByteArrayList{"run", "BIN/vim"};
+    QTest::newRow("the user's list before the system's")
+        << Files{{u"config/mimeapps.list"_qs, defaults("gedit.desktop")},
+                 {u"xdg/mimeapps.list"_qs, defaults("a.desktop")},
+                 {apps + u"a.desktop"_qs, "[Desktop Entry]\nExec=vim\n"},
+                 {apps + u"gedit.desktop"_qs, gedit}}
+        << QByteArray() << QByteArrayList{"run", "BIN/gedit", "--new-window"};
+    QTest::newRow("association cache when no default")
+        << Files{{apps + u"mimeinfo.cache"_qs, "[MIME Cache]\ntext/plain=gedit.desktop;\n"},
+                 {apps + u"gedit.desktop"_qs, gedit}}
+        << QByteArray() << QByteArrayList{"run", "BIN/gedit", "--new-window"};
+    QTest::newRow("nothing: the usual editors")
+        << Files{} << QByteArray() << QByteArrayList{"run", "BIN/gedit"};
+}
+
+void TestLaunch::desktopDefaults()
+{
+    QFETCH(Files, files);
+    QFETCH(QByteArray, currentDesktop);
+    QFETCH(QByteArrayList, started);
+    m_host->readDesktopEntries = true;
+    qputenv("XDG_CURRENT_DESKTOP", currentDesktop);
+    for (const QString& program : {u"vim"_qs, u"gedit"_qs})
+        makeProgram(u"bin"_qs, program);
+    for (const auto& [name, bytes] : files) {
+        if (name.startsWith(u"bin/"_qs))
+            makeProgram(u"bin"_qs, name.mid(4));
+        else
+            writeUnder(name, bytes);
+    }
+    for (QByteArray& part : started)
+        part.replace("BIN", bin());
+    QCOMPARE(run("RunAKnowFile1", "np"), Started{started});
+}
+
+void TestLaunch::relativeXdgFoldersAreIgnored()
+{
+    // Entries planted in the working directory under relative XDG folders never count.
+    m_host->readDesktopEntries = true;
+    makeProgram(u"bin"_qs, u"planted"_qs);
+    makeProgram(u"bin"_qs, u"mousepad"_qs);
+    const QByteArray planted = "[Desktop Entry]\nExec=planted\n";
+    const QByteArray list = "[Default Applications]\ntext/plain=planted.desktop\n";
+    writeUnder(u"work/share/applications/planted.desktop"_qs, planted);
+    writeUnder(u"work/share/applications/mimeapps.list"_qs, list);
+    writeUnder(u"work/config/mimeapps.list"_qs, list);
+    qputenv("XDG_DATA_DIRS", "share:" + QFile::encodeName(m_workspace->filePath(u"none"_qs)));
+    qputenv("XDG_DATA_HOME", "share");
+    qputenv("XDG_CONFIG_HOME", "config");
+    qputenv("XDG_CONFIG_DIRS", "config");
+    QCOMPARE(run("RunAKnowFile1", "np"), (Started{{"run", bin() + "/mousepad"}}));
 }
 
 void TestLaunch::slotContract()
@@ -488,13 +667,136 @@ void TestLaunch::specialBiddingRunsOrOpens()
     QCOMPARE(m_window->form().OleContainer1->state(), TOleContainer::State::Link);
 }
 
+void TestLaunch::runOrOpenIsDecidedWhenStarted()
+{
+    // The user's own script is linked through a link; the link then points at a script anyone
+    // may write. It is opened, not run, because the decision is made on the file then opened.
+    const QByteArray mine = makeProgram(u"work"_qs, u"mine.sh"_qs);
+    const QByteArray theirs = makeProgram(u"work"_qs, u"theirs.sh"_qs, 0757);
+    QVERIFY(QFile::link(u"mine.sh"_qs, u"tool"_qs));
+    const QByteArray tool = QFile::encodeName(QDir::current().absoluteFilePath(u"tool"_qs));
+    QCOMPARE(run("Other2", "tool"), (Started{{"run", tool}}));
+
+    QVERIFY(QFile::remove(u"tool"_qs));
+    QVERIFY(QFile::link(u"theirs.sh"_qs, u"tool"_qs));
+    QCOMPARE(run("RunAKnowFile1", "np"), (Started{{"open", tool}}));
+    // Owned by another user: opened as well.
+    QVERIFY(::chmod(theirs.constData(), 0755) == 0);
+    QVERIFY(::chown(theirs.constData(), 65534, 65534) == 0);
+    QCOMPARE(run("RunAKnowFile1", "np"), (Started{{"open", tool}}));
+    // A program found by name that is no longer fit to run is not started at all.
+    makeProgram(u"bin"_qs, u"calc"_qs);
+    QCOMPARE(run("RunaFiles1", "calc"), (Started{{"run", bin() + "/calc"}}));
+    QVERIFY(::chmod((bin() + "/calc").constData(), 0777) == 0);
+    QCOMPARE(run("RunAKnowFile1", "np"), Started());
+    Q_UNUSED(mine);
+}
+
+void TestLaunch::realLauncherStartsWhatWasChecked()
+{
+    // A stand-in program that writes its arguments and the signals it starts with ignored.
+    const QString out = m_workspace->filePath(u"out"_qs);
+    const QByteArray standIn = "#!/bin/sh\nprintf '%s\\n' \"$@\" >" + QFile::encodeName(out) +
+                               ".tmp\ngrep SigIgn /proc/$$/status >>" + QFile::encodeName(out) +
+                               ".tmp\n/bin/mv " + QFile::encodeName(out) + ".tmp " +
+                               QFile::encodeName(out) + "\n";
+    m_workspace->writeFile(u"first"_qs, standIn);
+    m_workspace->writeFile(u"second"_qs, "#!/bin/sh\ntouch " + QFile::encodeName(out) + "\n");
+    ::chmod("first", 0755);
+    ::chmod("second", 0755);
+    ::signal(SIGPIPE, SIG_IGN); // as the file writer leaves it
+
+    // The file is checked and held open; a swap of the name afterwards changes nothing.
+    FileToStart program;
+    QCOMPARE(FileToStart::open(QFile::encodeName(QDir::current().absoluteFilePath(u"first"_qs)),
+                               program),
+             0);
+    QVERIFY(program.runnable);
+    QVERIFY(::rename("second", "first") == 0);
+    QVERIFY(Launcher::host().run(program, {"a b", "-x", "caf\xe9"}));
+    QTRY_VERIFY(QFileInfo::exists(out));
+    QCOMPARE(m_workspace->readFile(out),
+             QByteArray("a b\n-x\ncaf\xe9\nSigIgn:\t0000000000000000\n"));
+}
+
+void TestLaunch::realLauncherThroughTheWindow()
+{
+    // The window's command with the host's launcher: the browser is a stand-in of the test's.
+    m_recorder.reset();
+    const QString out = m_workspace->filePath(u"out"_qs);
+    makeProgram(u"bin"_qs, u"browser"_qs, 0755,
+                "#!/bin/sh\nprintf '%s\\n' \"$@\" >" + QFile::encodeName(out) + ".tmp\n/bin/mv " +
+                    QFile::encodeName(out) + ".tmp " + QFile::encodeName(out) + "\n");
+    m_window->form().ComboBox1->setText("http://example.org/a b;$(x)");
+    m_window->trigger("ConnectToWeb1");
+    QTRY_VERIFY(QFileInfo::exists(out));
+    QCOMPARE(m_workspace->readFile(out), QByteArray("http://example.org/a b;$(x)\n"));
+
+    // Opening goes to xdg-open (a stand-in here) as a file address, so a line feed in the name
+    // is no address of its own.
+    QFile::remove(out);
+    makeProgram(u"bin"_qs, u"xdg-open"_qs, 0755,
+                "#!/bin/sh\nprintf '%s\\n' \"$@\" >" + QFile::encodeName(out) + ".tmp\n/bin/mv " +
+                    QFile::encodeName(out) + ".tmp " + QFile::encodeName(out) + "\n");
+    m_workspace->writeFile(u"a\nhttp:x%.txt"_qs, "text");
+    const QByteArray previous = qgetenv("PATH");
+    qputenv("PATH", bin());
+    m_window->form().ComboBox1->setText("a\nhttp:x%.txt");
+    m_window->trigger("Other2");
+    qputenv("PATH", previous);
+    QTRY_VERIFY(QFileInfo::exists(out));
+    QCOMPARE(m_workspace->readFile(out),
+             "file://" + QFile::encodeName(QDir::currentPath()) + "/a%0Ahttp%3Ax%25.txt\n");
+}
+
+void TestLaunch::namesKeepTheFieldsBytes()
+{
+    // A name that is not valid UTF-8 starts from its exact bytes in the field.
+    const QByteArray odd = makeProgram(u"work"_qs, QString::fromUtf8("x"), 0755);
+    QVERIFY(::rename(odd.constData(), "caf\xe9.sh") == 0);
+    const QByteArray path = QFile::encodeName(QDir::currentPath()) + "/caf\xe9.sh";
+    QCOMPARE(run("Other2", "caf\xe9.sh"), (Started{{"run", path}}));
+    ::unlink(path.constData()); // a name the temporary folder's clean-up cannot spell
+}
+
+void TestLaunch::chosenPathInTheFieldsCodePage_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("entryName"); // how the entry ends
+    QTest::newRow("written in the code page") << u"čaj.bat"_qs
+                                              << QByteArray("/\xe8"
+                                                            "aj.bat");
+    QTest::newRow("not writable: its own bytes")
+        << u"日本.bat"_qs << QByteArray("/\xe6\x97\xa5\xe6\x9c\xac.bat");
+}
+
+void TestLaunch::chosenPathInTheFieldsCodePage()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, entryName);
+    static const TextCodec cp1250(TextCodec::Kind::Windows1250);
+    m_window = std::make_unique<WindowFixture>(Edition::Full, cp1250);
+    TForm1& form = m_window->form();
+    const QByteArray script = makeProgram(u"work"_qs, name);
+    m_window->dialogs.chooseFile(QFile::decodeName(script));
+    QCOMPARE(run("OtherFileRunning1", "x"), (Started{{"run", script}}));
+    const QByteArray entry = WindowFixture::entries(*form.ComboBox1).value(0);
+    QVERIFY2(entry.endsWith(entryName), entry.constData());
+    if (entryName.startsWith("/\xe8")) // the entry starts the file again
+        QCOMPARE(run("Other2", entry), (Started{{"run", script}}));
+}
+
 void TestLaunch::searchPathSkipsEmptyAndDot()
 {
     // A program in the working directory is never found through an empty entry or ".".
     makeProgram(u"work"_qs, u"gedit"_qs);
-    m_host->path = "::.:relative:" + bin();
+    m_host->path = "::.:relative:" + own() + ':' + bin();
     QCOMPARE(run("RunaFiles1", "gedit"), Started());
     makeProgram(u"bin"_qs, u"gedit"_qs);
+    QCOMPARE(run("RunaFiles1", "gedit"), (Started{{"run", bin() + "/gedit"}}));
+    // A file there that may not run does not stop the search, as in a shell.
+    m_host->ownFolder.clear();
+    makeProgram(u"own"_qs, u"gedit"_qs, 0775);
     QCOMPARE(run("RunaFiles1", "gedit"), (Started{{"run", bin() + "/gedit"}}));
 }
 

@@ -83,6 +83,12 @@ private slots:
     void storeIsOneSharedFile()
     {
         QCOMPARE(KeyStore::defaultPath(), m_workspace->path() + "/data/lexmorix/registry.sqlite");
+        // A relative XDG_DATA_HOME would put the store in the working directory: it is ignored.
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", "data");
+        const QString fromRelative = KeyStore::defaultPath();
+        qputenv("XDG_DATA_HOME", dataHome);
+        QCOMPARE(fromRelative, m_workspace->path() + "/home/.local/share/lexmorix/registry.sqlite");
         QVERIFY(!QFileInfo::exists(storeFile::path()));
         TRegistry registry(utf8());
         QVERIFY(registry.OpenKey("Lexmora", true));

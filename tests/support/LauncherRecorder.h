@@ -10,15 +10,16 @@ class LauncherRecorder final : public Launcher {
 public:
     LauncherRecorder() : m_override(*this) {}
 
-    // Each start: "run" followed by the command, or "open" followed by the path.
+    // Each start: "run" followed by the program's path and its arguments, or "open" followed by
+    // the path.
     QList<QByteArrayList> started;
     // Lets starts fail, as a program that cannot be started would.
     bool failRuns = false;
     bool failOpens = false;
 
-    bool run(const QByteArrayList& command) override
+    bool run(const FileToStart& program, const QByteArrayList& arguments) override
     {
-        started.append(QByteArrayList{"run"} + command);
+        started.append(QByteArrayList{"run", program.path} + arguments);
         return !failRuns;
     }
     bool open(const QByteArray& absolutePath) override

@@ -12,6 +12,11 @@ TestWorkspace::TestWorkspace() : m_previousDirectory(QDir::currentPath())
     setEnv("HOME", root.filePath(QStringLiteral("home")));
     setEnv("LEXMORIX_DRIVE_C", root.filePath(QStringLiteral("home")));
     setEnv("XDG_DATA_HOME", root.filePath(QStringLiteral("data")));
+    // Desktop entries and default applications come only from the workspace.
+    setEnv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")));
+    setEnv("XDG_DATA_DIRS", root.filePath(QStringLiteral("share")));
+    setEnv("XDG_CONFIG_DIRS", root.filePath(QStringLiteral("xdg")));
+    setEnv("XDG_CURRENT_DESKTOP", QString());
     QDir::setCurrent(root.filePath(QStringLiteral("work")));
 }
 

@@ -6,8 +6,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// A test's own world: a fresh temporary working directory, and a home, drive C and data folder
-// (the key store's place) inside it. Everything is put back as it was when it goes.
+// A test's own world: a fresh temporary working directory, and a home, drive C, data folder
+// (the key store's place) and XDG config and system folders inside it. Everything is put back as it
+// was when it goes.
 class TestWorkspace {
 public:
     TestWorkspace();
