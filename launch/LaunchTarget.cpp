@@ -13,11 +13,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -118,11 +115,9 @@ Resolution failure(int error)
 // never started.
 Resolution fileTarget(const QByteArray& path)
 {
-    struct stat info {};
-    if (::stat(path.constData(), &info) != 0)
-        return failure(errno);
-    if (S_ISDIR(info.st_mode))
-        return failure(EISDIR);
+    FileToStart file;
+    if (const int error = FileToStart::open(path, file))
+        return failure(error);
     LaunchTarget target;
     target.command = {path};
     target.takesOptionEnd = takesOptionEnd(path);
