@@ -671,7 +671,7 @@ void TestLaunch::runOrOpenIsDecidedWhenStarted()
 {
     // The user's own script is linked through a link; the link then points at a script anyone
     // may write. It is opened, not run, because the decision is made on the file then opened.
-    const QByteArray mine = makeProgram(u"work"_qs, u"mine.sh"_qs);
+    makeProgram(u"work"_qs, u"mine.sh"_qs);
     const QByteArray theirs = makeProgram(u"work"_qs, u"theirs.sh"_qs, 0757);
     QVERIFY(QFile::link(u"mine.sh"_qs, u"tool"_qs));
     const QByteArray tool = QFile::encodeName(QDir::current().absoluteFilePath(u"tool"_qs));
@@ -680,16 +680,17 @@ void TestLaunch::runOrOpenIsDecidedWhenStarted()
     QVERIFY(QFile::remove(u"tool"_qs));
     QVERIFY(QFile::link(u"theirs.sh"_qs, u"tool"_qs));
     QCOMPARE(run("RunAKnowFile1", "np"), (Started{{"open", tool}}));
-    // Owned by another user: opened as well.
-    QVERIFY(::chmod(theirs.constData(), 0755) == 0);
-    QVERIFY(::chown(theirs.constData(), 65534, 65534) == 0);
-    QCOMPARE(run("RunAKnowFile1", "np"), (Started{{"open", tool}}));
+    // Owned by another user (only root can give it away): opened as well.
+    if (::geteuid() == 0) {
+        QVERIFY(::chmod(theirs.constData(), 0755) == 0);
+        QVERIFY(::chown(theirs.constData(), 65534, 65534) == 0);
+        QCOMPARE(run("RunAKnowFile1", "np"), (Started{{"open", tool}}));
+    }
     // A program found by name that is no longer fit to run is not started at all.
     makeProgram(u"bin"_qs, u"calc"_qs);
     QCOMPARE(run("RunaFiles1", "calc"), (Started{{"run", bin() + "/calc"}}));
     QVERIFY(::chmod((bin() + "/calc").constData(), 0777) == 0);
     QCOMPARE(run("RunAKnowFile1", "np"), Started());
-    Q_UNUSED(mine);
 }
 
 void TestLaunch::realLauncherStartsWhatWasChecked()
@@ -917,6 +918,9 @@ void TestLaunch::offlineContact()
     TForm1& form = m_window->form();
     const QByteArrayList address =
         splitWindowsCommandLine(form.OleContainer2->package().commandLine).mid(1);
+    // The contact page's address is one argument after the browser.
+    QCOMPARE(address.size(), 1);
+    QVERIFY(!address[0].isEmpty() && !address[0].startsWith('-'));
     const Started once{QByteArrayList{"run", bin() + "/browser"} + address};
     QCOMPARE(run("OfflineContact1", "x"), once);
     run("Other2", ""); // the launch slot empties; the contact holder is its own
