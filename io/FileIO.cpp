@@ -232,6 +232,15 @@ void writeInPlace(int fd, const struct stat& st, qsizetype size,
     sync(fd, durability);
 }
 
+// A working folder removed under the program has no path, but the kernel still names it, as
+// "/where/it/was (deleted)": a message naming that says what went wrong.
+QByteArray removedFolder()
+{
+    char target[PATH_MAX];
+    const ssize_t got = ::readlink("/proc/self/cwd", target, sizeof target);
+    return got > 0 && size_t(got) < sizeof target ? QByteArray(target, got) : QByteArray();
+}
+
 } // namespace
 
 QString fullPath(const QString& fileName)
@@ -240,7 +249,8 @@ QString fullPath(const QString& fileName)
         return QDir::cleanPath(fileName);
     // glibc's getcwd allocates and also finds paths longer than PATH_MAX, which QDir cannot.
     char* current = ::getcwd(nullptr, 0);
-    const QString folder = current != nullptr ? QFile::decodeName(current) : QString();
+    const QString folder =
+        QFile::decodeName(current != nullptr ? QByteArray(current) : removedFolder());
     std::free(current);
     return QDir::cleanPath(folder + u'/' + fileName);
 }

@@ -15,6 +15,7 @@
 namespace fileio {
 
 // The full path a (possibly relative) file name stands for in the working directory right now.
+// A working directory removed meanwhile is named as the kernel names it: "/path (deleted)".
 QString fullPath(const QString& fileName);
 
 // Reads the file in bounded chunks, handing each to `consume` in order, and never past the size

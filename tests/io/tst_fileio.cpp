@@ -194,6 +194,7 @@ private slots:
     void leftoversOfKilledSavesAreRemoved();
     void concurrentSavesWithNamedTemporaries();
     void longWorkingDirectory();
+    void removedWorkingDirectoryIsNamed();
     void readStopsAtTheSizeAtOpen();
     void hugeFileIsReadInBoundedChunks();
 };
@@ -692,6 +693,22 @@ void TestFileIO::longWorkingDirectory()
     QCOMPARE(failureOf<EFCreateError>(
                  [] { fileio::writeWholeFile(QStringLiteral("missing/Phrase.log"), "x"); }),
              QStringLiteral("Cannot create file \"%1\". %2").arg(full, reason(ENOENT)));
+}
+
+// With the working folder removed under the program, a save says which folder it was.
+void TestFileIO::removedWorkingDirectoryIsNamed()
+{
+    TestWorkspace workspace;
+    const QString gone = QDir::current().absoluteFilePath(QStringLiteral("gone"));
+    QVERIFY(QDir().mkdir(gone));
+    QVERIFY(QDir::setCurrent(gone));
+    QVERIFY(QDir().rmdir(gone));
+    // The reason is the kernel's to give (ENOENT or EPERM); the folder is what matters.
+    const QString failure = failureOf<EFCreateError>(
+        [] { fileio::writeWholeFile(QStringLiteral("Phrase.log"), "a\r\n"); });
+    QVERIFY2(failure.startsWith(
+                 QStringLiteral("Cannot create file \"%1 (deleted)/Phrase.log\". ").arg(gone)),
+             qPrintable(failure));
 }
 
 // The reader goes through the file as it is read, in bounded chunks, and stops at the size the
