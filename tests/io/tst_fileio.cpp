@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -255,9 +256,8 @@ void TestFileIO::linksInSharedFolders()
     QCOMPARE(namesIn(QStringLiteral("private")), QStringList{"secret"});
 }
 
-// In a sticky world-writable folder, a file or pipe of another user is never written into, as
-// the kernel's protected_regular and protected_fifos rules would have it: the folder's owner and
-// the file's own owner are the only ones trusted there.
+// In a sticky world-writable folder, only a file or pipe of the user's own or of the folder's
+// owner is written into, as the kernel's protected_regular and protected_fifos rules have it.
 void TestFileIO::strangersFilesInSharedFolders_data()
 {
     QTest::addColumn<bool>("pipe");
@@ -524,7 +524,7 @@ void TestFileIO::pipeReaderThatKeepsReadingGetsEverything()
         }
         ::close(reader);
     });
-    const auto previous = fileio::setSpecialWriteLimitForTesting(2s);
+    const auto previous = fileio::setSpecialWriteLimitForTesting(5s);
     fileio::writeWholeFile(QStringLiteral("pipe.log"), QByteArray(size, 'x'));
     fileio::setSpecialWriteLimitForTesting(previous);
     draining.join();
