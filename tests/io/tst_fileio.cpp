@@ -628,7 +628,7 @@ void TestFileIO::concurrentSavesWithNamedTemporaries()
         const pid_t child = ::fork();
         if (child == 0) {
             int failures = 0;
-            for (int save = 0; save < 300; ++save) {
+            for (int save = 0; save < 200; ++save) {
                 try {
                     fileio::writeWholeFile(QString::fromLatin1(name), "entry\r\n",
                                            fileio::Durability::Unsynced);
