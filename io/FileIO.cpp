@@ -1,38 +1,36 @@
 #include "io/FileIO.h"
 
 #include "io/Exceptions.h"
+#include "io/ExtendedAttributes.h"
 #include "io/IoTexts.h"
 #include "io/PathWalk.h"
 #include "io/SystemError.h"
+#include "io/TemporaryFile.h"
 #include "io/UniqueFd.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace fileio {
 namespace {
 
-constexpr qsizetype kChunk = qsizetype(1) << 20;       // bytes read, or collected for a write
-constexpr qint64 kWholeFileLimit = qint64(1) << 30;    // the most a list holds
-constexpr char kTemporaryPrefix[] = ".lexmorix-save-"; // + 16 hex digits
-constexpr char kTemporarySuffix[] = ".tmp";
-constexpr int kTemporaryDigits = 16;
+constexpr qsizetype kChunk = qsizetype(1) << 20;    // bytes read, or collected for a write
+constexpr qint64 kWholeFileLimit = qint64(1) << 30; // the most a list holds
 
 WriteFunction g_write = &::write;
 ReadFunction g_read = &::read;
 ReserveFunction g_reserve = &::fallocate;
-std::chrono::milliseconds g_stallLimit{10'000};
+std::chrono::milliseconds g_specialWriteLimit{10'000};
+bool g_unnamedTemporaries = true;
 
 [[noreturn]] void failCreate(const QString& path, int errorNumber)
 {
@@ -102,26 +100,35 @@ void ignoreBrokenPipe()
     (void)ignored;
 }
 
-// Waits until `fd` takes more bytes; false after the stall limit passes without progress.
-bool waitWritable(int fd)
+// When a write into a pipe or device must be done; other writes have no limit.
+using Deadline = std::chrono::steady_clock::time_point;
+constexpr Deadline kNoDeadline = Deadline::max();
+
+// Waits until `fd` takes more bytes; false once the deadline has passed.
+bool waitWritable(int fd, Deadline deadline)
 {
     pollfd request{fd, POLLOUT, 0};
     for (;;) {
-        const int ready = ::poll(&request, 1, int(g_stallLimit.count()));
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        const int ready = ::poll(&request, 1, int(qMin<qint64>(left.count(), INT_MAX)));
         if (ready < 0 && errno == EINTR)
             continue;
-        return ready > 0;
+        if (ready != 0)
+            return ready > 0;
     }
 }
 
-bool writeAll(int fd, const char* data, qsizetype left)
+bool writeAll(int fd, const char* data, qsizetype left, Deadline deadline)
 {
     while (left > 0) {
         const ssize_t written = g_write(fd, data, size_t(left));
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!waitWritable(fd))
+            if (!waitWritable(fd, deadline))
                 return false;
             continue;
         }
@@ -137,14 +144,14 @@ bool writeAll(int fd, const char* data, qsizetype left)
 // producer that gathers its own, as the list writer does) goes out as it is, not copied again.
 class Sink {
 public:
-    explicit Sink(int fd) : m_fd(fd) { m_buffer.reserve(kChunk); }
+    Sink(int fd, Deadline deadline) : m_fd(fd), m_deadline(deadline) { m_buffer.reserve(kChunk); }
 
     void put(QByteArrayView piece)
     {
         m_total += piece.size();
         if (piece.size() >= kChunk / 2) {
             flush();
-            if (!writeAll(m_fd, piece.data(), piece.size()))
+            if (!writeAll(m_fd, piece.data(), piece.size(), m_deadline))
                 failWrite();
             return;
         }
@@ -155,7 +162,7 @@ public:
 
     void flush()
     {
-        if (!writeAll(m_fd, m_buffer.constData(), m_buffer.size()))
+        if (!writeAll(m_fd, m_buffer.constData(), m_buffer.size(), m_deadline))
             failWrite();
         m_buffer.clear();
     }
@@ -164,14 +171,16 @@ public:
 
 private:
     int m_fd;
+    Deadline m_deadline;
     QByteArray m_buffer;
     qint64 m_total = 0;
 };
 
 // Writes what `produce` gives to `fd`; returns how many bytes that was.
-qint64 writeThrough(int fd, const std::function<void(const PieceWriter&)>& produce)
+qint64 writeThrough(int fd, const std::function<void(const PieceWriter&)>& produce,
+                    Deadline deadline = kNoDeadline)
 {
-    Sink sink(fd);
+    Sink sink(fd, deadline);
     produce([&sink](QByteArrayView piece) { sink.put(piece); });
     sink.flush();
     return sink.total();
@@ -197,12 +206,12 @@ mode_t keptMode(const struct stat& st)
     return st.st_mode & 01777;
 }
 
-// Writes into a device or pipe, opened non-blocking: it never blocks for good, since a reader
-// that takes nothing for the stall limit ends the write.
+// Writes into a device or pipe, opened non-blocking: it never blocks for long, since a write
+// that is not done within the limit fails, however much a slow reader takes now and then.
 void writeSpecial(int fd, const std::function<void(const PieceWriter&)>& produce,
                   Durability durability)
 {
-    writeThrough(fd, produce);
+    writeThrough(fd, produce, std::chrono::steady_clock::now() + g_specialWriteLimit);
     sync(fd, durability);
 }
 
@@ -223,136 +232,13 @@ void writeInPlace(int fd, const struct stat& st, qsizetype size,
     sync(fd, durability);
 }
 
-QByteArray temporaryName()
+// A working folder removed under the program has no path, but the kernel still names it, as
+// "/where/it/was (deleted)": a message naming that says what went wrong.
+QByteArray removedFolder()
 {
-    return QByteArray(kTemporaryPrefix) +
-           QByteArray::number(QRandomGenerator::system()->generate64(), 16)
-               .rightJustified(kTemporaryDigits, '0') +
-           kTemporarySuffix;
-}
-
-bool isTemporaryName(QByteArrayView name)
-{
-    const qsizetype prefix = qsizetype(sizeof kTemporaryPrefix) - 1;
-    const qsizetype suffix = qsizetype(sizeof kTemporarySuffix) - 1;
-    if (name.size() != prefix + kTemporaryDigits + suffix || !name.startsWith(kTemporaryPrefix) ||
-        !name.endsWith(kTemporarySuffix))
-        return false;
-    for (const char c : name.sliced(prefix, kTemporaryDigits)) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-            return false;
-    }
-    return true;
-}
-
-// The new contents before they take the file's name. Unnamed (O_TMPFILE) where the file system
-// allows, so a save killed half-way leaves nothing behind; otherwise under a temporary name.
-// Either way it is locked (flock) for as long as it lives, so that no other save takes its name
-// for a leftover.
-class Temporary {
-public:
-    // 0, or the errno of the failure to make one.
-    int create(int folder)
-    {
-        if (::faccessat(AT_FDCWD, "/proc/self/fd", X_OK, 0) == 0) {
-            m_fd.reset(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
-            if (m_fd) {
-                ::flock(m_fd.get(), LOCK_EX);
-                return 0;
-            }
-            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-                return errno;
-        }
-        for (int attempt = 0; attempt < 8; ++attempt) {
-            m_name = temporaryName();
-            m_fd.reset(::openat(folder, m_name.constData(),
-                                O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600));
-            if (m_fd) {
-                ::flock(m_fd.get(), LOCK_EX);
-                m_folder = folder;
-                return 0;
-            }
-            if (errno != EEXIST)
-                break;
-        }
-        m_name.clear();
-        return errno;
-    }
-
-    ~Temporary() { discard(); }
-
-    int fd() const { return m_fd.get(); }
-
-    // Gives the file its temporary name (an unnamed file has none yet); 0 or an errno.
-    int link(int folder)
-    {
-        if (!m_name.isEmpty())
-            return 0;
-        const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd.get());
-        for (int attempt = 0; attempt < 8; ++attempt) {
-            const QByteArray name = temporaryName();
-            if (::linkat(AT_FDCWD, self.constData(), folder, name.constData(), AT_SYMLINK_FOLLOW) ==
-                0) {
-                m_name = name;
-                m_folder = folder;
-                return 0;
-            }
-            if (errno != EEXIST)
-                break;
-        }
-        return errno;
-    }
-
-    // Renames the file over `target`; 0 or an errno.
-    int renameOver(int folder, const QByteArray& target)
-    {
-        if (::renameat(folder, m_name.constData(), folder, target.constData()) != 0)
-            return errno;
-        m_name.clear();
-        return 0;
-    }
-
-    void discard()
-    {
-        if (!m_name.isEmpty())
-            ::unlinkat(m_folder, m_name.constData(), 0);
-        m_name.clear();
-        m_fd.reset();
-    }
-
-private:
-    UniqueFd m_fd;
-    int m_folder = -1;
-    QByteArray m_name; // empty while unnamed
-};
-
-// Removes what earlier saves in this folder left behind when they were killed: files of the
-// temporary naming that the user owns and that no process holds locked.
-void removeLeftovers(int folder)
-{
-    UniqueFd listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!listing)
-        return;
-    DIR* dir = ::fdopendir(listing.get());
-    if (dir == nullptr)
-        return;
-    listing.release();
-    while (const dirent* entry = ::readdir(dir)) {
-        if (!isTemporaryName(entry->d_name))
-            continue;
-        const UniqueFd fd(::openat(folder, entry->d_name,
-                                   O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK));
-        struct stat st {
-        }, now{};
-        if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-            st.st_uid != ::geteuid() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
-            continue;
-        // Still the same file under that name: a save may have renamed it into place meanwhile.
-        if (::fstatat(folder, entry->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-            now.st_dev == st.st_dev && now.st_ino == st.st_ino)
-            ::unlinkat(folder, entry->d_name, 0);
-    }
-    ::closedir(dir);
+    char target[PATH_MAX];
+    const ssize_t got = ::readlink("/proc/self/cwd", target, sizeof target);
+    return got > 0 && size_t(got) < sizeof target ? QByteArray(target, got) : QByteArray();
 }
 
 } // namespace
@@ -363,7 +249,8 @@ QString fullPath(const QString& fileName)
         return QDir::cleanPath(fileName);
     // glibc's getcwd allocates and also finds paths longer than PATH_MAX, which QDir cannot.
     char* current = ::getcwd(nullptr, 0);
-    const QString folder = current != nullptr ? QFile::decodeName(current) : QString();
+    const QString folder =
+        QFile::decodeName(current != nullptr ? QByteArray(current) : removedFolder());
     std::free(current);
     return QDir::cleanPath(folder + u'/' + fileName);
 }
@@ -425,30 +312,41 @@ void writeFileFrom(const QString& fileName, qsizetype size,
     // An existing file is opened for writing first: whether it may be written is the kernel's
     // judgement (root included), and it is held from here on. O_NOFOLLOW: a link put in its
     // place since the walk is refused. Non-blocking: a pipe without a reader fails at once.
+    // A stranger's file or pipe in a shared folder is refused before it is opened (opening a pipe
+    // tells its reader), and again after, in case it was swapped in meanwhile.
     UniqueFd existing;
     struct stat old {};
     if (place.exists) {
+        if (!pathWalk::mayWriteInto(folder, place.st))
+            failCreate(path, EACCES);
         existing.reset(::openat(folder, place.name.constData(),
                                 O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK));
         if (!existing || ::fstat(existing.get(), &old) != 0)
             failCreate(path, errno);
+        if (!pathWalk::mayWriteInto(folder, old))
+            failCreate(path, EACCES);
         if (!S_ISREG(old.st_mode))
             return writeSpecial(existing.get(), produce, durability);
     }
 
-    Temporary temporary;
-    if (const int reason = temporary.create(folder)) {
+    TemporaryFile temporary;
+    if (const int reason = temporary.create(folder, g_unnamedTemporaries)) {
         if (existing && (reason == EACCES || reason == EPERM || reason == EROFS))
             return writeInPlace(existing.get(), old, size, produce, durability);
         failCreate(path, reason);
     }
-    // A replacement keeps owner and group; where it cannot, or where other names share the
-    // file, only an in-place write keeps what the file was.
-    if (existing && (old.st_nlink > 1 || ::fchown(temporary.fd(), old.st_uid, old.st_gid) != 0)) {
+    // A replacement keeps owner, group, mode, ACL and security label; where it cannot, or where
+    // other names share the file, only an in-place write keeps what the file was.
+    const bool replaceable =
+        !existing || (old.st_nlink == 1 && ::fchown(temporary.fd(), old.st_uid, old.st_gid) == 0 &&
+                      ::fchmod(temporary.fd(), keptMode(old)) == 0 &&
+                      extendedAttributes::copy(existing.get(), temporary.fd()));
+    if (!replaceable) {
         temporary.discard();
         return writeInPlace(existing.get(), old, size, produce, durability);
     }
-    ::fchmod(temporary.fd(), existing ? keptMode(old) : modeForNewFile());
+    if (!existing)
+        ::fchmod(temporary.fd(), modeForNewFile());
     try {
         writeThrough(temporary.fd(), produce);
         sync(temporary.fd(), durability);
@@ -461,7 +359,7 @@ void writeFileFrom(const QString& fileName, qsizetype size,
     if (const int reason = temporary.renameOver(folder, place.name))
         failCreate(path, reason);
     temporary.discard();
-    removeLeftovers(folder);
+    removeLeftoverTemporaries(folder);
 }
 
 WriteFunction setWriteFunctionForTesting(WriteFunction function)
@@ -479,9 +377,14 @@ ReserveFunction setReserveFunctionForTesting(ReserveFunction function)
     return std::exchange(g_reserve, function);
 }
 
-std::chrono::milliseconds setStallLimitForTesting(std::chrono::milliseconds limit)
+std::chrono::milliseconds setSpecialWriteLimitForTesting(std::chrono::milliseconds limit)
 {
-    return std::exchange(g_stallLimit, limit);
+    return std::exchange(g_specialWriteLimit, limit);
+}
+
+bool setUnnamedTemporariesForTesting(bool allowed)
+{
+    return std::exchange(g_unnamedTemporaries, allowed);
 }
 
 } // namespace fileio

@@ -15,6 +15,7 @@
 namespace fileio {
 
 // The full path a (possibly relative) file name stands for in the working directory right now.
+// A working directory removed meanwhile is named as the kernel names it: "/path (deleted)".
 QString fullPath(const QString& fileName);
 
 // Reads the file in bounded chunks, handing each to `consume` in order, and never past the size
@@ -31,14 +32,17 @@ QByteArray readWholeFile(const QString& fileName);
 enum class Durability { Synced, Unsynced };
 
 // Replaces the file's contents with `bytes` atomically: the bytes go to an unnamed temporary file
-// in the same folder, which gets the old file's owner, group and mode (never setuid or setgid),
-// is synced, linked in under a temporary name and renamed over the old file, so a failed write
-// never leaves a half-written or emptied file behind. A target that cannot be written (a
-// read-only file, a folder of that name, a missing folder, a link that may not be followed)
+// in the same folder, which gets the old file's owner, group, mode (never setuid or setgid),
+// ACL, extended attributes and security label (never file capabilities), is synced, linked in
+// under a temporary name and renamed over the old file, so a failed write never leaves a
+// half-written or emptied file behind. A target that cannot be written (a read-only file, a
+// folder of that name, a missing folder, a link that may not be followed, another user's file
+// or pipe in a sticky world-writable folder, as the kernel's protected_regular rule has it)
 // fails with EFCreateError before anything is written. A file that cannot be replaced keeping
-// its owner and every name (other owner, several hard links, a read-only folder) is written in
-// place: its new size is reserved first, so a full disk leaves it untouched. A device or pipe
-// standing at the file's place is written in place, never replaced, and never blocks for long.
+// its owner, attributes and every name (other owner, a label the user may not set, several hard
+// links, a read-only folder) is written in place: its new size is reserved first, so a full disk
+// leaves it untouched. A device or pipe standing at the file's place is written in place, never
+// replaced, and fails when the write is not done within ten seconds in all.
 // A write that does not complete fails with EWriteError ("Stream write error").
 // `Unsynced` skips the sync to disk; only the benchmarks use it, to time the sync on its own.
 void writeWholeFile(const QString& fileName, QByteArrayView bytes,
@@ -64,8 +68,12 @@ ReadFunction setReadFunctionForTesting(ReadFunction function);
 using ReserveFunction = int (*)(int fd, int mode, off_t offset, off_t length);
 ReserveFunction setReserveFunctionForTesting(ReserveFunction function);
 
-// Test seam: how long a write into a pipe or device may wait without progress before it fails.
-// Returns the previous limit.
-std::chrono::milliseconds setStallLimitForTesting(std::chrono::milliseconds limit);
+// Test seam: how long a write into a pipe or device may take in all before it fails. Returns the
+// previous limit.
+std::chrono::milliseconds setSpecialWriteLimitForTesting(std::chrono::milliseconds limit);
+
+// Test seam: whether saves may use unnamed temporary files, as most local file systems allow.
+// Returns the previous setting.
+bool setUnnamedTemporariesForTesting(bool allowed);
 
 } // namespace fileio

@@ -33,11 +33,12 @@ UniqueFd openRoot(bool absolute)
     return UniqueFd(::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
-// The kernel's protected_symlinks rule.
-bool mayFollow(const struct stat& folder, const struct stat& link)
+// In a sticky world-writable folder only what belongs to the user or to the folder's owner is
+// to be trusted: anyone else may have planted it there.
+bool trusted(const struct stat& folder, const struct stat& node)
 {
     const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
-    return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+    return !shared || node.st_uid == ::geteuid() || node.st_uid == folder.st_uid;
 }
 
 // The target of the link held open by `link` (O_PATH | O_NOFOLLOW); errno set on failure.
@@ -57,6 +58,14 @@ bool readLink(int link, qsizetype sizeHint, QByteArray& target)
 }
 
 } // namespace
+
+bool mayWriteInto(int folder, const struct stat& file)
+{
+    if (!S_ISREG(file.st_mode) && !S_ISFIFO(file.st_mode))
+        return true;
+    struct stat folderStat {};
+    return ::fstat(folder, &folderStat) == 0 && trusted(folderStat, file);
+}
 
 int resolve(const QByteArray& path, Place& place)
 {
@@ -89,7 +98,7 @@ int resolve(const QByteArray& path, Place& place)
             struct stat folderStat {};
             if (::fstat(folder.get(), &folderStat) != 0)
                 return errno;
-            if (!mayFollow(folderStat, st))
+            if (!trusted(folderStat, st)) // the kernel's protected_symlinks rule
                 return EACCES;
             if (++links > kMaxLinks)
                 return ELOOP;

@@ -26,4 +26,9 @@ struct Place {
 // for a link that may not be followed, ELOOP after too many links.
 int resolve(const QByteArray& path, Place& place);
 
+// The kernel's protected_regular and protected_fifos rules, which it applies only to files it is
+// asked to create: whether the file or pipe `file`, standing in `folder`, may be written. In a
+// sticky world-writable folder only one of the user's own or of the folder's owner may.
+bool mayWriteInto(int folder, const struct stat& file);
+
 } // namespace pathWalk

@@ -6,15 +6,18 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <optional>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 
@@ -86,6 +89,77 @@ ssize_t killedWrite(int fd, const void* data, size_t size)
     return -1;
 }
 
+// Runs `action` in a child process under another user's ids; true when it ran without an
+// exception. Only root can do this.
+template <typename Action> bool succeedsAs(const Ids& user, Action&& action)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(user.gid, user.gid, user.gid) != 0 ||
+            ::setresuid(user.uid, user.uid, user.uid) != 0)
+            ::_exit(2);
+        try {
+            action();
+        } catch (...) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+using Attributes = QList<QPair<QByteArray, QByteArray>>;
+
+// A file's extended attributes (ACLs and security labels among them), by name.
+Attributes attributesOf(const char* name)
+{
+    Attributes attributes;
+    char names[4096];
+    const ssize_t size = ::llistxattr(name, names, sizeof names);
+    for (const char* at = names; size > 0 && at < names + size; at += std::strlen(at) + 1) {
+        char value[4096];
+        const ssize_t length = ::lgetxattr(name, at, value, sizeof value);
+        attributes.append({QByteArray(at), QByteArray(value, int(qMax<ssize_t>(length, 0)))});
+    }
+    std::sort(attributes.begin(), attributes.end());
+    return attributes;
+}
+
+bool setAttributes(const char* name, const Attributes& attributes)
+{
+    for (const auto& [key, value] : attributes) {
+        if (::lsetxattr(name, key.constData(), value.constData(), size_t(value.size()), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+// An access ACL as the kernel stores it: the owner may read and write, the owning group
+// nothing, the named user `uid` read and write (through the mask).
+QByteArray aclWithNamedUser(uid_t uid)
+{
+    QByteArray acl;
+    const auto put = [&acl](quint32 value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            acl.append(char((value >> (8 * i)) & 0xff));
+    };
+    const auto entry = [&put](quint16 tag, quint16 permissions, quint32 id) {
+        put(tag, 2);
+        put(permissions, 2);
+        put(id, 4);
+    };
+    constexpr quint32 none = 0xffffffff;
+    put(2, 4);            // version
+    entry(0x01, 6, none); // owner
+    entry(0x02, 6, uid);  // named user
+    entry(0x04, 0, none); // owning group
+    entry(0x10, 6, none); // mask
+    entry(0x20, 0, none); // others
+    return acl;
+}
+
 template <typename Failure, typename Action> QString failureOf(Action&& action)
 {
     try {
@@ -103,17 +177,25 @@ class TestFileIO : public QObject {
 private slots:
     void linksInSharedFolders_data();
     void linksInSharedFolders();
+    void strangersFilesInSharedFolders_data();
+    void strangersFilesInSharedFolders();
     void replacementKeepsOwnerAndDropsSetId_data();
     void replacementKeepsOwnerAndDropsSetId();
+    void replacementKeepsAttributes_data();
+    void replacementKeepsAttributes();
+    void attributeThatCannotBeKeptMeansInPlace();
     void hardLinkedFileIsWrittenInPlace();
     void inPlaceSaveReservesRoomFirst();
     void readOnlyFolderIsWrittenInPlace();
     void pipeThatIsNeverReadFails();
     void pipeReaderLeavingFails();
     void pipeReaderThatKeepsReadingGetsEverything();
+    void slowPipeReaderFailsWithinTheLimit();
     void killedSaveLeavesNothingBehind();
     void leftoversOfKilledSavesAreRemoved();
+    void concurrentSavesWithNamedTemporaries();
     void longWorkingDirectory();
+    void removedWorkingDirectoryIsNamed();
     void readStopsAtTheSizeAtOpen();
     void hugeFileIsReadInBoundedChunks();
 };
@@ -174,6 +256,65 @@ void TestFileIO::linksInSharedFolders()
     QCOMPARE(namesIn(QStringLiteral("private")), QStringList{"secret"});
 }
 
+// In a sticky world-writable folder, only a file or pipe of the user's own or of the folder's
+// owner is written into, as the kernel's protected_regular and protected_fifos rules have it.
+void TestFileIO::strangersFilesInSharedFolders_data()
+{
+    QTest::addColumn<bool>("pipe");
+    QTest::addColumn<bool>("sticky");
+    QTest::addColumn<bool>("folderOfNobody");
+    QTest::addColumn<bool>("fileOfNobody");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("stranger's file in sticky folder") << false << true << false << true << false;
+    QTest::newRow("stranger's pipe in sticky folder") << true << true << false << true << false;
+    QTest::newRow("folder owner's file") << false << true << true << true << true;
+    QTest::newRow("own file in sticky folder") << false << true << true << false << true;
+    QTest::newRow("stranger's pipe, folder not sticky") << true << false << false << true << true;
+}
+
+void TestFileIO::strangersFilesInSharedFolders()
+{
+    QFETCH(bool, pipe);
+    QFETCH(bool, sticky);
+    QFETCH(bool, folderOfNobody);
+    QFETCH(bool, fileOfNobody);
+    QFETCH(bool, written);
+    const std::optional<Ids> stranger = nobody();
+    if (::geteuid() != 0 || !stranger)
+        QSKIP("planting another user's file needs root and a nobody account");
+    TestWorkspace workspace;
+    QVERIFY(QDir().mkdir(QStringLiteral("shared")));
+    QVERIFY(::chmod("shared", sticky ? 01777 : 0777) == 0);
+    if (folderOfNobody)
+        QVERIFY(::chown("shared", stranger->uid, stranger->gid) == 0);
+    const char* file = "shared/Phrase.log";
+    const QString name = QString::fromLatin1(file);
+    int reader = -1;
+    if (pipe) {
+        QVERIFY(::mkfifo(file, 0666) == 0);
+        reader = ::open(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(reader >= 0);
+    } else {
+        workspace.writeFile(name, "planted\r\n");
+    }
+    QVERIFY(::chmod(file, 0666) == 0);
+    if (fileOfNobody)
+        QVERIFY(::chown(file, stranger->uid, stranger->gid) == 0);
+
+    const QString failure =
+        failureOf<EFCreateError>([&] { fileio::writeWholeFile(name, "secret\r\n"); });
+    QByteArray received(64, '\0');
+    if (pipe) {
+        received.resize(qMax<qsizetype>(::read(reader, received.data(), 64), 0));
+        ::close(reader);
+    } else {
+        received = contents(file);
+    }
+    QCOMPARE(failure, written ? QStringLiteral("<no failure>") : cannotCreate(name, EACCES));
+    QCOMPARE(received, written ? QByteArray("secret\r\n") : pipe ? QByteArray() : "planted\r\n");
+    QCOMPARE(statOf(file).st_uid, fileOfNobody ? stranger->uid : ::geteuid());
+}
+
 // A replaced file keeps its owner, group and mode, but never setuid or setgid.
 void TestFileIO::replacementKeepsOwnerAndDropsSetId_data()
 {
@@ -203,6 +344,75 @@ void TestFileIO::replacementKeepsOwnerAndDropsSetId()
     QCOMPARE(st.st_gid, owner.gid);
     QCOMPARE(int(st.st_mode & 07777), savedMode);
     QCOMPARE(contents("Phrase.log"), QByteArray("new\r\n"));
+}
+
+// A replacement keeps the old file's ACL, extended attributes and security label, and takes
+// nothing from the folder that the old file did not have; file capabilities go, as setuid does.
+void TestFileIO::replacementKeepsAttributes_data()
+{
+    const std::optional<Ids> stranger = nobody();
+    const QByteArray acl = aclWithNamedUser(stranger ? stranger->uid : 12345);
+    // Version 2 capability data granting cap_net_bind_service (10) as permitted and effective.
+    QByteArray capability(20, '\0');
+    capability[0] = 0x01;
+    capability[3] = 0x02;
+    capability[5] = 0x04;
+    QTest::addColumn<Attributes>("folderAttributes");
+    QTest::addColumn<Attributes>("fileAttributes");
+    QTest::addColumn<Attributes>("kept");
+    QTest::addColumn<bool>("needsRoot");
+    const Attributes fileAcl{{"system.posix_acl_access", acl}, {"user.note", "kept"}};
+    QTest::newRow("ACL with a named user") << Attributes() << fileAcl << fileAcl << false;
+    QTest::newRow("folder's default ACL not taken")
+        << Attributes{{"system.posix_acl_default", acl}} << Attributes() << Attributes() << false;
+    const Attributes label{{"security.lexmorix-test", "label"}};
+    QTest::newRow("security label") << Attributes() << label << label << true;
+    QTest::newRow("file capability dropped")
+        << Attributes() << Attributes{{"security.capability", capability}} << Attributes() << true;
+}
+
+void TestFileIO::replacementKeepsAttributes()
+{
+    QFETCH(Attributes, folderAttributes);
+    QFETCH(Attributes, fileAttributes);
+    QFETCH(Attributes, kept);
+    QFETCH(bool, needsRoot);
+    if (needsRoot && ::geteuid() != 0)
+        QSKIP("only root sets security attributes");
+    TestWorkspace workspace;
+    QVERIFY(QDir().mkdir(QStringLiteral("folder")));
+    workspace.writeFile(QStringLiteral("folder/Phrase.log"), "old\r\n");
+    QVERIFY(::chmod("folder/Phrase.log", 0640) == 0);
+    QVERIFY(setAttributes("folder", folderAttributes));
+    QVERIFY(setAttributes("folder/Phrase.log", fileAttributes));
+    const mode_t mode = statOf("folder/Phrase.log").st_mode;
+
+    fileio::writeWholeFile(QStringLiteral("folder/Phrase.log"), "new\r\n");
+    QCOMPARE(contents("folder/Phrase.log"), QByteArray("new\r\n"));
+    QCOMPARE(attributesOf("folder/Phrase.log"), kept);
+    QCOMPARE(statOf("folder/Phrase.log").st_mode, mode);
+}
+
+// A user who may not set the old file's security label writes the file in place, label and all.
+void TestFileIO::attributeThatCannotBeKeptMeansInPlace()
+{
+    const std::optional<Ids> stranger = nobody();
+    if (::geteuid() != 0 || !stranger)
+        QSKIP("planting a label and saving as another user needs root and a nobody account");
+    TestWorkspace workspace;
+    QVERIFY(::chmod(QFile::encodeName(workspace.path()).constData(), 0755) == 0);
+    QVERIFY(::chown(".", stranger->uid, stranger->gid) == 0);
+    workspace.writeFile(QStringLiteral("Phrase.log"), "old\r\n");
+    QVERIFY(::chown("Phrase.log", stranger->uid, stranger->gid) == 0);
+    const Attributes label{{"security.lexmorix-test", "label"}};
+    QVERIFY(setAttributes("Phrase.log", label));
+    const ino_t inode = statOf("Phrase.log").st_ino;
+
+    QVERIFY(succeedsAs(*stranger,
+                       [] { fileio::writeWholeFile(QStringLiteral("Phrase.log"), "new\r\n"); }));
+    QCOMPARE(contents("Phrase.log"), QByteArray("new\r\n"));
+    QCOMPARE(statOf("Phrase.log").st_ino, inode);
+    QCOMPARE(attributesOf("Phrase.log"), label);
 }
 
 // A file with several names is written where it stands: every name sees the new contents.
@@ -266,10 +476,10 @@ void TestFileIO::pipeThatIsNeverReadFails()
     QVERIFY(::mkfifo("pipe.log", 0600) == 0);
     const int reader = ::open("pipe.log", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     QVERIFY(reader >= 0);
-    const auto previous = fileio::setStallLimitForTesting(200ms);
+    const auto previous = fileio::setSpecialWriteLimitForTesting(200ms);
     const QString failure = failureOf<EWriteError>(
         [] { fileio::writeWholeFile(QStringLiteral("pipe.log"), QByteArray(1 << 20, 'x')); });
-    fileio::setStallLimitForTesting(previous);
+    fileio::setSpecialWriteLimitForTesting(previous);
     ::close(reader);
     QCOMPARE(failure, QStringLiteral("Stream write error"));
 }
@@ -314,11 +524,37 @@ void TestFileIO::pipeReaderThatKeepsReadingGetsEverything()
         }
         ::close(reader);
     });
-    const auto previous = fileio::setStallLimitForTesting(2s);
+    const auto previous = fileio::setSpecialWriteLimitForTesting(5s);
     fileio::writeWholeFile(QStringLiteral("pipe.log"), QByteArray(size, 'x'));
-    fileio::setStallLimitForTesting(previous);
+    fileio::setSpecialWriteLimitForTesting(previous);
     draining.join();
     QCOMPARE(received, size);
+}
+
+// A reader that keeps taking a little now and then does not hold the save for longer than the
+// limit in all.
+void TestFileIO::slowPipeReaderFailsWithinTheLimit()
+{
+    TestWorkspace workspace;
+    QVERIFY(::mkfifo("pipe.log", 0600) == 0);
+    const int reader = ::open("pipe.log", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(reader >= 0);
+    std::thread slow([reader] {
+        char some[4096];
+        bool begun = false;
+        for (ssize_t got = 0; got != 0 || !begun;) {
+            got = ::read(reader, some, sizeof some);
+            begun = begun || got > 0;
+            std::this_thread::sleep_for(50ms);
+        }
+        ::close(reader);
+    });
+    const auto previous = fileio::setSpecialWriteLimitForTesting(300ms);
+    const QString failure = failureOf<EWriteError>(
+        [] { fileio::writeWholeFile(QStringLiteral("pipe.log"), QByteArray(256 << 10, 'x')); });
+    fileio::setSpecialWriteLimitForTesting(previous);
+    slow.join();
+    QCOMPARE(failure, QStringLiteral("Stream write error"));
 }
 
 // A save killed half-way leaves the old file as it was and nothing else.
@@ -343,18 +579,26 @@ void TestFileIO::killedSaveLeavesNothingBehind()
     QCOMPARE(contents("Phrase.log"), QByteArray("old\r\n"));
 }
 
-// Where unnamed temporary files are not to be had, a killed save leaves a named one: the next
-// save in that folder removes it, but only when it is the user's and no save holds it.
+// Where unnamed temporary files are not to be had, a killed save leaves a named one: a later save
+// in that folder removes it, but only when it is the user's, no save holds it and it is old
+// enough that no save can be about to.
 void TestFileIO::leftoversOfKilledSavesAreRemoved()
 {
     TestWorkspace workspace;
     const QString left = QStringLiteral(".lexmorix-save-0123456789abcdef.tmp");
     const QString held = QStringLiteral(".lexmorix-save-00000000000000aa.tmp");
     const QString strangers = QStringLiteral(".lexmorix-save-00000000000000bb.tmp");
-    QStringList kept{held, QStringLiteral(".lexmorix-save-zz.tmp"),
+    const QString young = QStringLiteral(".lexmorix-save-00000000000000cc.tmp");
+    QStringList kept{held, young, QStringLiteral(".lexmorix-save-zz.tmp"),
                      QStringLiteral("notes-0123.tmp")};
-    for (const QString& name : kept + QStringList{left, strangers})
+    for (const QString& name : kept + QStringList{left, strangers}) {
         workspace.writeFile(name, "partial");
+        if (name != young) {
+            const timespec twoMinutesAgo{::time(nullptr) - 120, 0};
+            const timespec times[2]{twoMinutesAgo, twoMinutesAgo};
+            QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(name).constData(), times, 0) == 0);
+        }
+    }
     if (const std::optional<Ids> stranger = nobody(); stranger && ::geteuid() == 0) {
         QVERIFY(::chown(QFile::encodeName(strangers).constData(), stranger->uid, stranger->gid) ==
                 0);
@@ -371,6 +615,41 @@ void TestFileIO::leftoversOfKilledSavesAreRemoved()
     kept << QStringLiteral("Phrase.log");
     kept.sort();
     QCOMPARE(namesIn(QDir::currentPath()), kept);
+}
+
+// Saves by several programs into one folder, each removing what it takes for leftovers, never
+// take each other's temporary files, even where those have names from the start.
+void TestFileIO::concurrentSavesWithNamedTemporaries()
+{
+    TestWorkspace workspace;
+    const bool previous = fileio::setUnnamedTemporariesForTesting(false);
+    QList<pid_t> savers;
+    for (const char* name : {"a.log", "b.log", "c.log"}) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            int failures = 0;
+            for (int save = 0; save < 200; ++save) {
+                try {
+                    fileio::writeWholeFile(QString::fromLatin1(name), "entry\r\n",
+                                           fileio::Durability::Unsynced);
+                } catch (...) {
+                    ++failures;
+                }
+            }
+            ::_exit(qMin(failures, 255));
+        }
+        savers << child;
+    }
+    fileio::setUnnamedTemporariesForTesting(previous);
+    QList<int> failures;
+    for (const pid_t saver : savers) {
+        int status = 0;
+        failures << (::waitpid(saver, &status, 0) == saver && WIFEXITED(status)
+                         ? WEXITSTATUS(status)
+                         : -1);
+    }
+    QCOMPARE(failures, (QList<int>{0, 0, 0}));
+    QCOMPARE(namesIn(QDir::currentPath()), (QStringList{"a.log", "b.log", "c.log"}));
 }
 
 // A working directory whose path is longer than PATH_MAX still holds the files named in it.
@@ -414,6 +693,22 @@ void TestFileIO::longWorkingDirectory()
     QCOMPARE(failureOf<EFCreateError>(
                  [] { fileio::writeWholeFile(QStringLiteral("missing/Phrase.log"), "x"); }),
              QStringLiteral("Cannot create file \"%1\". %2").arg(full, reason(ENOENT)));
+}
+
+// With the working folder removed under the program, a save says which folder it was.
+void TestFileIO::removedWorkingDirectoryIsNamed()
+{
+    TestWorkspace workspace;
+    const QString gone = QDir::current().absoluteFilePath(QStringLiteral("gone"));
+    QVERIFY(QDir().mkdir(gone));
+    QVERIFY(QDir::setCurrent(gone));
+    QVERIFY(QDir().rmdir(gone));
+    // The reason is the kernel's to give (ENOENT or EPERM); the folder is what matters.
+    const QString failure = failureOf<EFCreateError>(
+        [] { fileio::writeWholeFile(QStringLiteral("Phrase.log"), "a\r\n"); });
+    QVERIFY2(failure.startsWith(
+                 QStringLiteral("Cannot create file \"%1 (deleted)/Phrase.log\". ").arg(gone)),
+             qPrintable(failure));
 }
 
 // The reader goes through the file as it is read, in bounded chunks, and stops at the size the
