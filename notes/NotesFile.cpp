@@ -13,8 +13,16 @@ namespace notesFile {
 
 using richText::Document;
 
-Document fromPlainText(QByteArrayView bytes, const TextCodec& codec, richText::Alignment alignment)
+Document fromPlainText(QByteArrayView bytes, const TextCodec& fieldsCodec,
+                       richText::Alignment alignment)
 {
+    // A UTF-8 byte-order mark is no text: it says how the rest is written.
+    static const TextCodec utf8(TextCodec::Kind::Utf8);
+    constexpr QByteArrayView kUtf8Mark("\xef\xbb\xbf");
+    const bool marked = bytes.startsWith(kUtf8Mark);
+    if (marked)
+        bytes = bytes.sliced(kUtf8Mark.size());
+    const TextCodec& codec = marked ? utf8 : fieldsCodec;
     Document document;
     document.paragraphs.clear();
     qsizetype start = 0;

@@ -11,8 +11,8 @@ class TextCodec;
 // written as rich text.
 namespace notesFile {
 
-// Plain text in the fields' code page: CR, LF and CR LF each end a line; every paragraph gets
-// `alignment`.
+// Plain text in the fields' code page, or in UTF-8 after a UTF-8 byte-order mark: CR, LF and
+// CR LF each end a line; every paragraph gets `alignment`.
 richText::Document fromPlainText(QByteArrayView bytes, const TextCodec& codec,
                                  richText::Alignment alignment);
 

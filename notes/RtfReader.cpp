@@ -19,17 +19,20 @@ using richText::Rgb;
 
 // Real documents nest a few dozen groups deep; far deeper is not a document.
 constexpr int kMaxDepth = 1000;
+// RTF's size where a document names none: 12 points.
+constexpr int kDefaultHalfPoints = 24;
 
 enum class Destination { Text, Skip, FontTable, ColourTable };
 
 struct State {
     Destination destination = Destination::Text;
     int font = -1;
-    int halfPoints = 0;
+    int halfPoints = kDefaultHalfPoints;
     bool bold = false;
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
+    bool hidden = false;
     int colour = -1;
     int background = -1;
     Alignment alignment = Alignment::Left;
@@ -89,7 +92,7 @@ struct Keyword {
 };
 
 // The character styles a style switch names, by index.
-enum Style { Bold, Italic, Underline, StrikeOut };
+enum Style { Bold, Italic, Underline, StrikeOut, Hidden };
 
 class Reader {
 public:
@@ -150,7 +153,12 @@ private:
     }
 
     // Text
-    void flushBytes();
+    // Decodes the text bytes read so far; a double-byte character whose second byte has not
+    // come yet waits for it, unless the text ends here (Whole).
+    enum class Flush { KeepSplitCharacter, Whole };
+    void flushBytes(Flush mode = Flush::KeepSplitCharacter);
+    void addTextBytes(QByteArrayView bytes);
+    void addDecoded(QStringView text);
     void appendText(QStringView text);
     void appendChar(char16_t c) { appendText(QStringView(&c, 1)); }
     void endParagraph();
@@ -218,6 +226,7 @@ const std::vector<Keyword>& Reader::textKeywords()
     static const std::vector<Keyword> kTable = sortedTable({
         {"par", &Reader::paragraphMark},
         {"page", &Reader::paragraphMark},
+        {"sect", &Reader::paragraphMark},
         {"row", &Reader::paragraphMark},
         {"line", &Reader::insertCharacter, richText::kLineSeparator},
         {"tab", &Reader::insertCharacter, u'\t'},
@@ -241,6 +250,7 @@ const std::vector<Keyword>& Reader::textKeywords()
         {"ulnone", &Reader::clearStyle, Underline},
         {"strike", &Reader::setStyle, StrikeOut},
         {"striked", &Reader::setStyle, StrikeOut},
+        {"v", &Reader::setStyle, Hidden},
         {"fs", &Reader::setSize},
         {"f", &Reader::setFont},
         {"cf", &Reader::setColour},
@@ -312,7 +322,7 @@ std::optional<Document> Reader::run()
             break;
         }
     }
-    flushBytes();
+    flushBytes(Flush::Whole);
     if (m_document.paragraphs.size() > 1 && m_document.paragraphs.back().runs.empty())
         m_document.paragraphs.pop_back(); // the last paragraph mark ends the text
     else
@@ -339,15 +349,15 @@ bool Reader::closeGroup()
     if (m_state.destination == Destination::FontTable && m_state.fontEntryOpen)
         finishFontEntry();
     m_pendingSkip = 0;
-    if (m_stack.empty())
-        return false;
+    if (m_stack.size() <= 1)
+        return false; // the document's group: its state is the last paragraph's
     const bool leftFontEntry = m_state.destination == Destination::FontTable &&
                                m_stack.back().destination == Destination::FontTable;
     m_state = m_stack.back();
     m_stack.pop_back();
     if (leftFontEntry)
         m_state.fontEntryOpen = false;
-    return !m_stack.empty();
+    return true;
 }
 
 bool isLetter(char c)
@@ -438,11 +448,7 @@ void Reader::readText()
                 break;
             ++m_pos;
         }
-        const int codePage = currentCodePage();
-        if (!m_bytes.isEmpty() && codePage != m_bytesCodePage)
-            flushBytes();
-        m_bytesCodePage = codePage;
-        m_bytes.append(m_data.sliced(start, m_pos - start));
+        addTextBytes(m_data.sliced(start, m_pos - start));
     } else {
         textByte(data[m_pos++]);
     }
@@ -503,9 +509,11 @@ bool& styleOf(State& state, int style)
     case Underline:
         return state.underline;
     case StrikeOut:
+        return state.strikeOut;
+    case Hidden:
         break;
     }
-    return state.strikeOut;
+    return state.hidden;
 }
 
 void Reader::setStyle(const ControlWord& word, int style)
@@ -520,7 +528,8 @@ void Reader::clearStyle(const ControlWord&, int style)
 
 void Reader::setSize(const ControlWord& word, int)
 {
-    change(m_state.halfPoints, word.hasParameter ? std::clamp(word.parameter, 1, 3276) : 24);
+    change(m_state.halfPoints,
+           word.hasParameter ? std::clamp(word.parameter, 1, 3276) : kDefaultHalfPoints);
 }
 
 void Reader::setFont(const ControlWord& word, int)
@@ -542,8 +551,9 @@ void Reader::plainCharacters(const ControlWord&, int)
 {
     flushBytes();
     m_state.font = m_defaultFont;
-    m_state.halfPoints = 0;
+    m_state.halfPoints = kDefaultHalfPoints;
     m_state.bold = m_state.italic = m_state.underline = m_state.strikeOut = false;
+    m_state.hidden = false;
     m_state.colour = m_state.background = -1;
 }
 
@@ -685,11 +695,7 @@ void Reader::textByte(char byte)
             finishColourEntry();
         return;
     }
-    const int codePage = currentCodePage();
-    if (!m_bytes.isEmpty() && codePage != m_bytesCodePage)
-        flushBytes();
-    m_bytesCodePage = codePage;
-    m_bytes.append(byte);
+    addTextBytes(QByteArrayView(&byte, 1));
 }
 
 void Reader::hexByte(int byte)
@@ -708,7 +714,7 @@ int Reader::currentCodePage() const
     return m_ansiCodePage ? m_ansiCodePage : codePages::kWindows1252;
 }
 
-void Reader::flushBytes()
+void Reader::flushBytes(Flush mode)
 {
     if (m_bytes.isEmpty())
         return;
@@ -716,21 +722,44 @@ void Reader::flushBytes()
         m_decoder = &codePages::decoder(m_bytesCodePage);
         m_decoderCodePage = m_bytesCodePage;
     }
+    const qsizetype complete = m_decoder->completeLength(m_bytes);
     QString text;
-    m_decoder->appendDecoded(m_bytes, text);
-    m_bytes.clear();
-    m_document.paragraphs.back().append(text, currentFormat());
+    m_decoder->appendDecoded(QByteArrayView(m_bytes).first(complete), text);
+    if (complete == m_bytes.size()) {
+        m_bytes.clear();
+    } else if (mode == Flush::Whole) {
+        text += u'\xfffd'; // half a character is not nothing
+        m_bytes.clear();
+    } else {
+        m_bytes.remove(0, complete);
+    }
+    addDecoded(text);
+}
+
+void Reader::addTextBytes(QByteArrayView bytes)
+{
+    const int codePage = currentCodePage();
+    if (!m_bytes.isEmpty() && codePage != m_bytesCodePage)
+        flushBytes(Flush::Whole);
+    m_bytesCodePage = codePage;
+    m_bytes.append(bytes);
+}
+
+void Reader::addDecoded(QStringView text)
+{
+    if (!m_state.hidden)
+        m_document.paragraphs.back().append(text, currentFormat());
 }
 
 void Reader::appendText(QStringView text)
 {
-    flushBytes();
-    m_document.paragraphs.back().append(text, currentFormat());
+    flushBytes(Flush::Whole);
+    addDecoded(text);
 }
 
 void Reader::endParagraph()
 {
-    flushBytes();
+    flushBytes(Flush::Whole);
     m_document.paragraphs.back().alignment = m_state.alignment;
     m_document.paragraphs.emplace_back();
 }
