@@ -5,6 +5,7 @@
 #include "notes/NotesFile.h"
 
 #include <QAction>
+#include <QScrollBar>
 #include <QTextEdit>
 
 namespace {
@@ -27,6 +28,10 @@ void TForm1::OpenAs1Click()
             const richText::Document document =
                 notesFile::load(*fileName, m_codec, richText::Alignment::Center);
             editorDocument::fill(*RichEdit1->document(), document);
+            // A loaded document is read from its beginning, the first time as every time.
+            RichEdit1->setTextCursor(QTextCursor(RichEdit1->document()));
+            RichEdit1->horizontalScrollBar()->setValue(0);
+            RichEdit1->verticalScrollBar()->setValue(0);
         }
     } catch (const EFOpenError&) {
         // A file that cannot be opened leaves the editor as it was, without a word.

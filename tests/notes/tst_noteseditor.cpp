@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -83,6 +84,9 @@ private slots:
     void saveFailures();
     void dialogs();
     void typedTextIsSavedWithoutLengthCap();
+    void enterAlwaysMakesAParagraph();
+    void loadedDocumentShowsItsBeginning();
+    void sizeNotGivenStaysTwelvePoints();
 };
 
 void TestNotesEditor::editorAtStart_data()
@@ -347,6 +351,72 @@ void TestNotesEditor::typedTextIsSavedWithoutLengthCap()
     notes.open(QStringLiteral("typed.rtf"));
     QCOMPARE(editor.toPlainText().size(), 5 + 70000 + 2);
     QVERIFY(editor.toPlainText().startsWith(QStringLiteral("ab\ncd")));
+}
+
+void TestNotesEditor::enterAlwaysMakesAParagraph()
+{
+    Notes notes;
+    notes.open(QString());
+    QTextEdit& editor = notes.editor();
+    editor.setFocus();
+    editor.setFontWeight(QFont::Bold);
+    QTest::keyClicks(&editor, QStringLiteral("x"));
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QTest::keyClick(&editor, Qt::Key_Enter);
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QTest::keyClicks(&editor, QStringLiteral("y"));
+    QCOMPARE(editor.toPlainText(), QStringLiteral("x\n\n\ny"));
+    for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next())
+        QCOMPARE(block.blockFormat().alignment(), Qt::AlignHCenter);
+    const QTextBlock last = editor.document()->lastBlock();
+    QVERIFY(last.begin().fragment().charFormat().font().bold());
+
+    // Undo takes back one paragraph; Shift+Enter still breaks the line within one.
+    QTest::keyClick(&editor, Qt::Key_Backspace);
+    QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editor.toPlainText(), QStringLiteral("x\n\n\ny"));
+    QTest::keyClick(&editor, Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(editor.document()->blockCount(), 4);
+}
+
+void TestNotesEditor::loadedDocumentShowsItsBeginning()
+{
+    Notes notes;
+    QByteArray lines;
+    for (int i = 1; i <= 200; ++i)
+        lines += "line " + QByteArray::number(i) + "\r\n";
+    notes.workspace.writeFile(QStringLiteral("long.txt"), lines);
+    for (int time = 0; time < 2; ++time) {
+        notes.open(QStringLiteral("long.txt"));
+        QApplication::processEvents();
+        QCOMPARE(notes.editor().textCursor().position(), 0);
+        QCOMPARE(notes.editor().verticalScrollBar()->value(), 0);
+        QVERIFY(notes.editor().verticalScrollBar()->maximum() > 0);
+        notes.window.trigger("CloseEditor1");
+    }
+}
+
+// A document that names no size opens, and is saved, at RTF's default 12 points, not in the
+// window's small font.
+void TestNotesEditor::sizeNotGivenStaysTwelvePoints()
+{
+    Notes notes;
+    QFile fixture(QFINDTESTDATA("data/libreoffice-no-sizes.rtf"));
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    notes.workspace.writeFile(QStringLiteral("page.rtf"), fixture.readAll());
+    notes.open(QStringLiteral("page.rtf"));
+    QCOMPARE(notes.editor().document()->begin().begin().fragment().charFormat().fontPointSize(),
+             12.0);
+    notes.save(QStringLiteral("again.rtf"));
+    const QByteArray saved = notes.workspace.readFile(QStringLiteral("again.rtf"));
+    QVERIFY2(saved.contains("\\fs24") && !saved.contains("\\fs16"), saved.constData());
+
+    // Plain text keeps the window's font.
+    notes.workspace.writeFile(QStringLiteral("plain.txt"), "plain");
+    notes.open(QStringLiteral("plain.txt"));
+    QCOMPARE(notes.editor().document()->begin().begin().fragment().charFormat().font().resolve(
+                 notes.editor().font()),
+             notes.form().font());
 }
 
 QTEST_MAIN(TestNotesEditor)
