@@ -179,8 +179,9 @@ void TestNotesEditor::opensRichAndPlainText()
         "{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0\\fcharset238 Arial;}}\\pard\\qr\\f0\\fs24 "
         "\\b \\'8eluv\\b0 ou\\par}");
     notes.open(QStringLiteral("rich.rtf"));
-    QCOMPARE(document.toPlainText(), QStringLiteral("Žluvou"));
-    const QTextBlock block = document.begin();
+    const QTextDocument& rich = *notes.editor().document(); // each load brings a new one
+    QCOMPARE(rich.toPlainText(), QStringLiteral("Žluvou"));
+    const QTextBlock block = rich.begin();
     QCOMPARE(block.blockFormat().alignment(), Qt::AlignRight);
     const QTextFragment bold = block.begin().fragment();
     QCOMPARE(bold.text(), QStringLiteral("Žluv"));
