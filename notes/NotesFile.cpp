@@ -7,6 +7,8 @@
 #include "notes/RtfReader.h"
 #include "notes/RtfWriter.h"
 
+#include <QFileInfo>
+
 #include <new>
 
 namespace notesFile {
@@ -56,14 +58,28 @@ Document fromBytes(QByteArrayView bytes, const TextCodec& codec, richText::Align
     return fromPlainText(bytes, codec, plainAlignment);
 }
 
+namespace {
+
+[[noreturn]] void failLoad()
+{
+    throw EOutOfResources(QString::fromLatin1(notesTexts::failedToLoadStream));
+}
+
+} // namespace
+
 Document load(const QString& fileName, const TextCodec& codec, richText::Alignment plainAlignment)
 {
+    if (QFileInfo(fileio::fullPath(fileName)).size() > kMaxFileBytes)
+        failLoad();
     try {
-        return fromBytes(fileio::readWholeFile(fileName), codec, plainAlignment);
+        const QByteArray bytes = fileio::readWholeFile(fileName);
+        if (bytes.size() > kMaxFileBytes)
+            failLoad(); // it grew after it was measured
+        return fromBytes(bytes, codec, plainAlignment);
     } catch (const EReadError&) {
-        throw EOutOfResources(QString::fromLatin1(notesTexts::failedToLoadStream));
+        failLoad();
     } catch (const std::bad_alloc&) {
-        throw EOutOfResources(QString::fromLatin1(notesTexts::failedToLoadStream));
+        failLoad();
     }
 }
 

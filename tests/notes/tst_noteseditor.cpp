@@ -87,6 +87,8 @@ private slots:
     void enterAlwaysMakesAParagraph();
     void loadedDocumentShowsItsBeginning();
     void sizeNotGivenStaysTwelvePoints();
+    void tooBigIsReported();
+    void longDocumentComesInPieces();
 };
 
 void TestNotesEditor::editorAtStart_data()
@@ -418,6 +420,58 @@ void TestNotesEditor::sizeNotGivenStaysTwelvePoints()
     QCOMPARE(notes.editor().document()->begin().begin().fragment().charFormat().font().resolve(
                  notes.editor().font()),
              notes.form().font());
+}
+
+// A file too big to edit is a failed load, reported, never a file silently not opened.
+void TestNotesEditor::tooBigIsReported()
+{
+    Notes notes;
+    QFile file(QStringLiteral("huge.rtf"));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.resize((qint64(1) << 30) + 1)); // sparse
+    file.close();
+    notes.open(QStringLiteral("huge.rtf"));
+    QCOMPARE(notes.errors(), QStringList{QStringLiteral("Failed to Load Stream.")});
+    QVERIFY(notes.editor().isHidden());
+    QVERIFY(!notes.closeEnabled());
+}
+
+// A long document shows its beginning at once and comes in whole soon after, the window
+// handling its events meanwhile; the editor takes no typing until then, and a save on the way
+// writes the whole document.
+void TestNotesEditor::longDocumentComesInPieces()
+{
+    Notes notes;
+    QByteArray text;
+    for (int i = 0; i < 80000; ++i)
+        text += "line " + QByteArray::number(i) + "\n";
+    notes.workspace.writeFile(QStringLiteral("long.txt"), text);
+    QTextEdit& editor = notes.editor();
+
+    notes.open(QStringLiteral("long.txt"));
+    QVERIFY(editor.isVisible());
+    QVERIFY(editor.document()->begin().text() == QStringLiteral("line 0"));
+    QVERIFY2(editor.document()->blockCount() < 80000, "all in before the window's events");
+    QVERIFY(editor.isReadOnly());
+    notes.save(QStringLiteral("early.rtf"));
+    QCOMPARE(editor.document()->blockCount(), 80000);
+    QVERIFY(!editor.isReadOnly());
+    QVERIFY(notes.workspace.readFile(QStringLiteral("early.rtf")).contains("line 79999\\par"));
+
+    notes.open(QStringLiteral("long.txt"));
+    QTRY_VERIFY_WITH_TIMEOUT(!editor.isReadOnly(), 60000);
+    QCOMPARE(editor.document()->blockCount(), 80000);
+    QCOMPARE(editor.document()->lastBlock().text(), QStringLiteral("line 79999"));
+    QTest::keyClicks(&editor, QStringLiteral("typed "));
+    QVERIFY(editor.document()->begin().text().startsWith(QStringLiteral("typed ")));
+
+    // A load on the way gives way to the next one.
+    notes.open(QStringLiteral("long.txt"));
+    notes.workspace.writeFile(QStringLiteral("short.txt"), "short");
+    notes.open(QStringLiteral("short.txt"));
+    QCOMPARE(editor.toPlainText(), QStringLiteral("short"));
+    QVERIFY(!editor.isReadOnly());
+    QTest::qWait(50);
+    QCOMPARE(editor.toPlainText(), QStringLiteral("short"));
 }
 
 QTEST_MAIN(TestNotesEditor)

@@ -90,6 +90,14 @@ ssize_t failingRead(int, void*, size_t)
     return -1;
 }
 
+int readCalls = 0;
+
+ssize_t countingRead(int, void*, size_t)
+{
+    ++readCalls;
+    return 0;
+}
+
 ssize_t failingWrite(int, const void*, size_t)
 {
     errno = ENOSPC;
@@ -117,6 +125,8 @@ private slots:
     void plainText();
     void plainTextInTheFieldsCodePage();
     void fileErrors();
+    void tooBigIsRefusedUnread_data();
+    void tooBigIsRefusedUnread();
 };
 
 void TestRtfCodec::roundTrip_data()
@@ -501,6 +511,34 @@ void TestRtfCodec::fileErrors()
         fileio::setReadFunctionForTesting(previousRead);
         QCOMPARE(failure.message(), QString::fromLatin1(notesTexts::failedToLoadStream));
     }
+}
+
+// A file too big to edit is refused before a byte of it is read, whatever it holds.
+void TestRtfCodec::tooBigIsRefusedUnread_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("just over the editor's limit") << notesFile::kMaxFileBytes + 1;
+    QTest::newRow("over what any file read may hold") << (qint64(1) << 30) + 1;
+}
+
+void TestRtfCodec::tooBigIsRefusedUnread()
+{
+    QFETCH(qint64, size);
+    TestWorkspace workspace;
+    QFile file(QStringLiteral("big.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(size)); // sparse: no disk used
+    file.close();
+    readCalls = 0;
+    const auto previous = fileio::setReadFunctionForTesting(&countingRead);
+    try {
+        notesFile::load(QStringLiteral("big.txt"), utf8(), Alignment::Left);
+        fileio::setReadFunctionForTesting(previous);
+        QFAIL("a file too big was loaded");
+    } catch (const EOutOfResources& failure) {
+        fileio::setReadFunctionForTesting(previous);
+        QCOMPARE(failure.message(), QString::fromLatin1(notesTexts::failedToLoadStream));
+    }
+    QCOMPARE(readCalls, 0);
 }
 
 QTEST_GUILESS_MAIN(TestRtfCodec)
