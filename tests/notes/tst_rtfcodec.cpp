@@ -10,6 +10,7 @@
 #include "support/TestWorkspace.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <cerrno>
@@ -96,6 +97,19 @@ ssize_t countingRead(int, void*, size_t)
 {
     ++readCalls;
     return 0;
+}
+
+// The message of the load's failure, every read going through `read`; empty when it loads.
+QString loadFailure(const QString& fileName, fileio::ReadFunction read)
+{
+    const auto previous = fileio::setReadFunctionForTesting(read);
+    const auto restore = qScopeGuard([&] { fileio::setReadFunctionForTesting(previous); });
+    try {
+        notesFile::load(fileName, utf8(), Alignment::Left);
+    } catch (const EOutOfResources& failure) {
+        return failure.message();
+    }
+    return QString();
 }
 
 ssize_t failingWrite(int, const void*, size_t)
@@ -502,15 +516,8 @@ void TestRtfCodec::fileErrors()
     QCOMPARE(notesFile::load(QStringLiteral("notes.rtf"), utf8(), Alignment::Left), doc);
 
     // A file that opens but cannot be read is a failed load, not a file that is not there.
-    const auto previousRead = fileio::setReadFunctionForTesting(&failingRead);
-    try {
-        notesFile::load(QStringLiteral("notes.rtf"), utf8(), Alignment::Left);
-        fileio::setReadFunctionForTesting(previousRead);
-        QFAIL("a failed read went unnoticed");
-    } catch (const EOutOfResources& failure) {
-        fileio::setReadFunctionForTesting(previousRead);
-        QCOMPARE(failure.message(), QString::fromLatin1(notesTexts::failedToLoadStream));
-    }
+    QCOMPARE(loadFailure(QStringLiteral("notes.rtf"), &failingRead),
+             QString::fromLatin1(notesTexts::failedToLoadStream));
 }
 
 // A file too big to edit is refused before a byte of it is read, whatever it holds.
@@ -529,15 +536,8 @@ void TestRtfCodec::tooBigIsRefusedUnread()
     QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(size)); // sparse: no disk used
     file.close();
     readCalls = 0;
-    const auto previous = fileio::setReadFunctionForTesting(&countingRead);
-    try {
-        notesFile::load(QStringLiteral("big.txt"), utf8(), Alignment::Left);
-        fileio::setReadFunctionForTesting(previous);
-        QFAIL("a file too big was loaded");
-    } catch (const EOutOfResources& failure) {
-        fileio::setReadFunctionForTesting(previous);
-        QCOMPARE(failure.message(), QString::fromLatin1(notesTexts::failedToLoadStream));
-    }
+    QCOMPARE(loadFailure(QStringLiteral("big.txt"), &countingRead),
+             QString::fromLatin1(notesTexts::failedToLoadStream));
     QCOMPARE(readCalls, 0);
 }
 
