@@ -89,15 +89,6 @@ int halfPointsForPixels(int pixels)
     return int(std::ceil(pixels * 1.5 - 0.75));
 }
 
-void fill(QTextDocument& target, const richText::Document& document)
-{
-    const bool undo = target.isUndoRedoEnabled();
-    target.setUndoRedoEnabled(false); // also drops the old history: the content is new
-    target.clear();
-    append(target, document, 0, [] { return false; });
-    target.setUndoRedoEnabled(undo);
-}
-
 std::size_t append(QTextDocument& target, const richText::Document& document, std::size_t first,
                    const std::function<bool()>& enough)
 {

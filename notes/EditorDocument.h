@@ -10,13 +10,9 @@ class QTextDocument;
 // Moves the plain document model into and out of the notes editor's QTextDocument.
 namespace editorDocument {
 
-// Replaces the whole content of `target` with `document`; unset fonts and sizes take the
-// editor's own font.
-void fill(QTextDocument& target, const richText::Document& document);
-
 // Appends the paragraphs of `document` from `first` on to `target`, which holds those before it
 // (nothing when `first` is 0), until `enough` says so after a paragraph; returns the index of
-// the next paragraph.
+// the next paragraph. Unset fonts and sizes take the editor's own font.
 std::size_t append(QTextDocument& target, const richText::Document& document, std::size_t first,
                    const std::function<bool()>& enough);
 
