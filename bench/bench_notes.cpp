@@ -103,9 +103,9 @@ Timing measure(const std::function<void()>& step)
 QString makeRtf(const QTemporaryDir& dir, double megabytes)
 {
     const QString own = dir.filePath(QStringLiteral("own.rtf"));
-    // LibreOffice writes about 1.8 times as many bytes for the same document.
+    // LibreOffice writes about 1.1 times as many bytes for the same document.
     const bool office = !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty();
-    const double ownMegabytes = office ? megabytes / 1.8 : megabytes;
+    const double ownMegabytes = office ? megabytes / 1.1 : megabytes;
     fileio::writeWholeFile(own, rtfWriter::write(generate(qsizetype(ownMegabytes * 1048576 / 2.2))),
                            fileio::Durability::Unsynced);
     if (!office) {
@@ -122,6 +122,7 @@ QString makeRtf(const QTemporaryDir& dir, double megabytes)
                    QStringLiteral("rtf:Rich Text Format"), QStringLiteral("--outdir"), out, own});
     soffice.waitForFinished(-1);
     const QString converted = out + QStringLiteral("/own.rtf");
+    std::printf("LibreOffice Writer wrote %s\n", qPrintable(converted));
     if (!QFileInfo::exists(converted)) {
         std::printf("LibreOffice did not convert: timing lexmorix's own compact RTF\n");
         return own;
