@@ -13,6 +13,7 @@
 #include "listings/FormatSettings.h"
 #include "lists/ListTexts.h"
 #include "notes/NotesTexts.h"
+#include "notes/ParagraphKeys.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -158,6 +159,7 @@ void TForm1::createControls()
     RichEdit1->setAlignment(Qt::AlignHCenter);
     RichEdit1->setTabChangesFocus(true);
     RichEdit1->setAccessibleName(QStringLiteral("Notes"));
+    keepParagraphFormatOnEnter(*RichEdit1);
     RichEdit1->hide();
     setTabOrder(ComboBox2, RichEdit1);
 

@@ -109,6 +109,7 @@ Decoder::Decoder(int codePage) : m_codePage(codePage)
         QStringDecoder single(codecName(m_codePage).constData(), QStringDecoder::Flag::Stateless);
         const QString decoded = single(QByteArrayView(&one, 1));
         m_table[byte] = decoded.size() == 1 ? decoded.front().unicode() : u'\xfffd';
+        m_lead[byte] = m_multiByte && decoded.isEmpty(); // waits for its second byte
         if (byte < 0x80 && !m_multiByte)
             m_table[byte] = char16_t(byte);
     }
@@ -126,6 +127,20 @@ void Decoder::appendDecoded(QByteArrayView bytes, QString& out) const
     char16_t* to = reinterpret_cast<char16_t*>(out.data()) + start;
     for (char byte : bytes)
         *to++ = m_table[static_cast<unsigned char>(byte)];
+}
+
+qsizetype Decoder::completeLength(QByteArrayView bytes) const
+{
+    if (!m_multiByte)
+        return bytes.size();
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const qsizetype length = m_lead[static_cast<unsigned char>(bytes[i])] ? 2 : 1;
+        if (i + length > bytes.size())
+            break;
+        i += length;
+    }
+    return i;
 }
 
 const Decoder& decoder(int codePage)

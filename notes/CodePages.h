@@ -23,11 +23,15 @@ public:
     explicit Decoder(int codePage);
     int codePage() const { return m_codePage; }
     void appendDecoded(QByteArrayView bytes, QString& out) const;
+    // How many of the bytes form whole characters: all but a lead byte left without its partner
+    // at the end, in a double-byte code page.
+    qsizetype completeLength(QByteArrayView bytes) const;
 
 private:
     int m_codePage;
     bool m_multiByte = false;
     std::array<char16_t, 256> m_table{};
+    std::array<bool, 256> m_lead{}; // bytes that begin a double-byte character
 };
 
 // The shared decoder of a code page, built once.

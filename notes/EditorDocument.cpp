@@ -89,27 +89,29 @@ int halfPointsForPixels(int pixels)
     return int(std::ceil(pixels * 1.5 - 0.75));
 }
 
-void fill(QTextDocument& target, const richText::Document& document)
+std::size_t append(QTextDocument& target, const richText::Document& document, std::size_t first,
+                   const std::function<bool()>& enough)
 {
-    const bool undo = target.isUndoRedoEnabled();
-    target.setUndoRedoEnabled(false); // also drops the old history: the content is new
-    target.clear();
     QTextCursor cursor(&target);
+    cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
-    bool first = true;
-    for (const richText::Paragraph& paragraph : document.paragraphs) {
+    std::size_t next = first;
+    while (next < document.paragraphs.size()) {
+        const richText::Paragraph& paragraph = document.paragraphs[next];
         QTextBlockFormat block;
         block.setAlignment(toQt(paragraph.alignment));
-        if (first)
+        if (next == 0)
             cursor.setBlockFormat(block);
         else
             cursor.insertBlock(block, QTextCharFormat());
-        first = false;
         for (const richText::Run& run : paragraph.runs)
             cursor.insertText(asRunText(run.text), toQt(run.format));
+        ++next;
+        if (enough())
+            break;
     }
     cursor.endEditBlock();
-    target.setUndoRedoEnabled(undo);
+    return next;
 }
 
 richText::Document read(const QTextDocument& source)

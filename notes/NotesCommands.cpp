@@ -2,9 +2,11 @@
 #include "app/Lexmora.h"
 #include "io/Exceptions.h"
 #include "notes/EditorDocument.h"
+#include "notes/EditorLoading.h"
 #include "notes/NotesFile.h"
 
 #include <QAction>
+#include <QScrollBar>
 #include <QTextEdit>
 
 namespace {
@@ -24,9 +26,13 @@ void TForm1::OpenAs1Click()
 {
     try {
         if (const std::optional<QString> fileName = OpenDialog2.execute(dialogs())) {
-            const richText::Document document =
+            richText::Document document =
                 notesFile::load(*fileName, m_codec, richText::Alignment::Center);
-            editorDocument::fill(*RichEdit1->document(), document);
+            editorLoading::show(*RichEdit1, std::move(document));
+            // A loaded document is read from its beginning, the first time as every time.
+            RichEdit1->setTextCursor(QTextCursor(RichEdit1->document()));
+            RichEdit1->horizontalScrollBar()->setValue(0);
+            RichEdit1->verticalScrollBar()->setValue(0);
         }
     } catch (const EFOpenError&) {
         // A file that cannot be opened leaves the editor as it was, without a word.
@@ -42,6 +48,7 @@ void TForm1::SaveAs1Click()
     const std::optional<QString> fileName = SaveDialog2.execute(dialogs());
     if (!fileName)
         return;
+    editorLoading::finish(*RichEdit1);
     notesFile::save(*fileName, editorDocument::read(*RichEdit1->document()));
     setCloseEditorEnabled(*this, false);
 }

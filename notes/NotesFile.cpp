@@ -7,14 +7,24 @@
 #include "notes/RtfReader.h"
 #include "notes/RtfWriter.h"
 
+#include <QFileInfo>
+
 #include <new>
 
 namespace notesFile {
 
 using richText::Document;
 
-Document fromPlainText(QByteArrayView bytes, const TextCodec& codec, richText::Alignment alignment)
+Document fromPlainText(QByteArrayView bytes, const TextCodec& fieldsCodec,
+                       richText::Alignment alignment)
 {
+    // A UTF-8 byte-order mark is no text: it says how the rest is written.
+    static const TextCodec utf8(TextCodec::Kind::Utf8);
+    constexpr QByteArrayView kUtf8Mark("\xef\xbb\xbf");
+    const bool marked = bytes.startsWith(kUtf8Mark);
+    if (marked)
+        bytes = bytes.sliced(kUtf8Mark.size());
+    const TextCodec& codec = marked ? utf8 : fieldsCodec;
     Document document;
     document.paragraphs.clear();
     qsizetype start = 0;
@@ -48,14 +58,28 @@ Document fromBytes(QByteArrayView bytes, const TextCodec& codec, richText::Align
     return fromPlainText(bytes, codec, plainAlignment);
 }
 
+namespace {
+
+[[noreturn]] void failLoad()
+{
+    throw EOutOfResources(QString::fromLatin1(notesTexts::failedToLoadStream));
+}
+
+} // namespace
+
 Document load(const QString& fileName, const TextCodec& codec, richText::Alignment plainAlignment)
 {
+    if (QFileInfo(fileio::fullPath(fileName)).size() > kMaxFileBytes)
+        failLoad();
     try {
-        return fromBytes(fileio::readWholeFile(fileName), codec, plainAlignment);
+        const QByteArray bytes = fileio::readWholeFile(fileName);
+        if (bytes.size() > kMaxFileBytes)
+            failLoad(); // it grew after it was measured
+        return fromBytes(bytes, codec, plainAlignment);
     } catch (const EReadError&) {
-        throw EOutOfResources(QString::fromLatin1(notesTexts::failedToLoadStream));
+        failLoad();
     } catch (const std::bad_alloc&) {
-        throw EOutOfResources(QString::fromLatin1(notesTexts::failedToLoadStream));
+        failLoad();
     }
 }
 

@@ -11,8 +11,8 @@ class TextCodec;
 // written as rich text.
 namespace notesFile {
 
-// Plain text in the fields' code page: CR, LF and CR LF each end a line; every paragraph gets
-// `alignment`.
+// Plain text in the fields' code page, or in UTF-8 after a UTF-8 byte-order mark: CR, LF and
+// CR LF each end a line; every paragraph gets `alignment`.
 richText::Document fromPlainText(QByteArrayView bytes, const TextCodec& codec,
                                  richText::Alignment alignment);
 
@@ -20,8 +20,13 @@ richText::Document fromPlainText(QByteArrayView bytes, const TextCodec& codec,
 richText::Document fromBytes(QByteArrayView bytes, const TextCodec& codec,
                              richText::Alignment plainAlignment);
 
-// Reads the file through the program's one reader: a file that cannot be opened or read fails
-// with EFOpenError ("Cannot open file ..."); one too big to hold, with "Failed to Load Stream".
+// The largest file the editor takes. Reading and parsing one of this size keeps the window
+// waiting about a second (the README gives the figures); what follows comes in pieces.
+inline constexpr qint64 kMaxFileBytes = qint64(32) << 20;
+
+// Reads the file through the program's one reader: a file that cannot be opened fails with
+// EFOpenError ("Cannot open file ..."); one that cannot be read, or larger than kMaxFileBytes
+// (refused before anything is read), with "Failed to Load Stream".
 richText::Document load(const QString& fileName, const TextCodec& codec,
                         richText::Alignment plainAlignment);
 

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace rtfReader {
@@ -20,17 +19,20 @@ using richText::Rgb;
 
 // Real documents nest a few dozen groups deep; far deeper is not a document.
 constexpr int kMaxDepth = 1000;
+// RTF's size where a document names none: 12 points.
+constexpr int kDefaultHalfPoints = 24;
 
 enum class Destination { Text, Skip, FontTable, ColourTable };
 
 struct State {
     Destination destination = Destination::Text;
     int font = -1;
-    int halfPoints = 0;
+    int halfPoints = kDefaultHalfPoints;
     bool bold = false;
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
+    bool hidden = false;
     int colour = -1;
     int background = -1;
     Alignment alignment = Alignment::Left;
@@ -51,12 +53,6 @@ struct Font {
     int charset = -1;
 };
 
-// A control word compared with a literal of known length.
-template <std::size_t N> bool is(QByteArrayView word, const char (&literal)[N])
-{
-    return word.size() == qsizetype(N - 1) && std::memcmp(word.data(), literal, N - 1) == 0;
-}
-
 // Destinations whose text is not part of the document.
 bool isSkippedDestination(QByteArrayView word)
 {
@@ -75,20 +71,94 @@ bool isSkippedDestination(QByteArrayView word)
     return std::find(std::begin(kSkipped), std::end(kSkipped), word) != std::end(kSkipped);
 }
 
+// A control word as read: its letters and its number, when it has one.
+struct ControlWord {
+    QByteArrayView word;
+    bool hasParameter = false;
+    int parameter = 0;
+
+    // A style switch without a number, or with one other than 0, turns the style on.
+    bool on() const { return !hasParameter || parameter != 0; }
+};
+
+class Reader;
+// What a control word does in one destination; `argument` tells apart the words that share it.
+using Action = void (Reader::*)(const ControlWord& word, int argument);
+
+struct Keyword {
+    QByteArrayView word;
+    Action action;
+    int argument = 0;
+};
+
+// The character styles a style switch names, by index.
+enum Style { Bold, Italic, Underline, StrikeOut, Hidden };
+
 class Reader {
 public:
     explicit Reader(QByteArrayView bytes) : m_data(bytes) {}
     std::optional<Document> run();
 
 private:
+    // The keyword tables of the three destinations this reader reads.
+    static const std::vector<Keyword>& textKeywords();
+    static const std::vector<Keyword>& fontTableKeywords();
+    static const std::vector<Keyword>& colourTableKeywords();
+
+    // Readers of one token each; m_pos stands on its first byte.
+    bool openGroup();  // false: the document is too deep
+    bool closeGroup(); // false: the document's own group has closed
+    void readControl();
+    void readControlWord();
+    void readHexEscape();
+    void readText();
+
     // Tokens
-    void controlWord(QByteArrayView word, bool hasParameter, int parameter);
+    void controlWord(const ControlWord& word);
     void controlSymbol(char symbol);
     void textByte(char byte);
     void hexByte(int byte);
 
+    // Actions of the keyword tables
+    void paragraphMark(const ControlWord&, int);
+    void insertCharacter(const ControlWord&, int character);
+    void setStyle(const ControlWord& word, int style);
+    void clearStyle(const ControlWord&, int style);
+    void setSize(const ControlWord& word, int);
+    void setFont(const ControlWord& word, int);
+    void setColour(const ControlWord& word, int);
+    void setBackground(const ControlWord& word, int);
+    void plainCharacters(const ControlWord&, int);
+    void setAlignment(const ControlWord&, int alignment);
+    void unicodeCharacter(const ControlWord& word, int);
+    void setUnicodeSkip(const ControlWord& word, int);
+    void setAnsiCodePage(const ControlWord& word, int);
+    void declareAnsi(const ControlWord&, int);
+    void setCodePage(const ControlWord&, int codePage);
+    void setDefaultFont(const ControlWord& word, int);
+    void beginFontTable(const ControlWord&, int);
+    void beginColourTable(const ControlWord&, int);
+    void skipDestination(const ControlWord&, int);
+    void beginFontEntry(const ControlWord& word, int);
+    void setFontCharset(const ControlWord& word, int);
+    void setColourComponent(const ControlWord& word, int component);
+
+    // Changes a character format field, ending the text run before it when the value differs.
+    template <typename T> void change(T& field, T value)
+    {
+        if (field != value) {
+            flushBytes();
+            field = value;
+        }
+    }
+
     // Text
-    void flushBytes();
+    // Decodes the text bytes read so far; a double-byte character whose second byte has not
+    // come yet waits for it, unless the text ends here (Whole).
+    enum class Flush { KeepSplitCharacter, Whole };
+    void flushBytes(Flush mode = Flush::KeepSplitCharacter);
+    void addTextBytes(QByteArrayView bytes);
+    void addDecoded(QStringView text);
     void appendText(QStringView text);
     void appendChar(char16_t c) { appendText(QStringView(&c, 1)); }
     void endParagraph();
@@ -122,7 +192,7 @@ private:
     int m_entryFont = 0;
     int m_entryCharset = -1;
     QByteArray m_entryName;
-    int m_red = -1, m_green = -1, m_blue = -1;
+    int m_rgb[3] = {-1, -1, -1};
 
     int m_pendingSkip = 0; // characters of a \u fallback still to skip
     QByteArray m_bytes;    // text bytes not yet decoded, all in m_bytesCodePage
@@ -135,112 +205,124 @@ private:
     mutable std::optional<std::pair<FormatKey, CharFormat>> m_lastFormat;
 };
 
+// Sorted once, so that a control word is found by halving.
+std::vector<Keyword> sortedTable(std::initializer_list<Keyword> keywords)
+{
+    std::vector<Keyword> table(keywords);
+    std::sort(table.begin(), table.end(),
+              [](const Keyword& a, const Keyword& b) { return a.word < b.word; });
+    return table;
+}
+
+const Keyword* find(const std::vector<Keyword>& table, QByteArrayView word)
+{
+    const auto it = std::lower_bound(table.begin(), table.end(), word,
+                                     [](const Keyword& k, QByteArrayView w) { return k.word < w; });
+    return it != table.end() && it->word == word ? &*it : nullptr;
+}
+
+const std::vector<Keyword>& Reader::textKeywords()
+{
+    static const std::vector<Keyword> kTable = sortedTable({
+        {"par", &Reader::paragraphMark},
+        {"page", &Reader::paragraphMark},
+        {"sect", &Reader::paragraphMark},
+        {"row", &Reader::paragraphMark},
+        {"line", &Reader::insertCharacter, richText::kLineSeparator},
+        {"tab", &Reader::insertCharacter, u'\t'},
+        {"cell", &Reader::insertCharacter, u'\t'},
+        {"emdash", &Reader::insertCharacter, u'\x2014'},
+        {"endash", &Reader::insertCharacter, u'\x2013'},
+        {"bullet", &Reader::insertCharacter, u'\x2022'},
+        {"lquote", &Reader::insertCharacter, u'\x2018'},
+        {"rquote", &Reader::insertCharacter, u'\x2019'},
+        {"ldblquote", &Reader::insertCharacter, u'\x201c'},
+        {"rdblquote", &Reader::insertCharacter, u'\x201d'},
+        {"b", &Reader::setStyle, Bold},
+        {"i", &Reader::setStyle, Italic},
+        {"ul", &Reader::setStyle, Underline},
+        {"uld", &Reader::setStyle, Underline},
+        {"uldb", &Reader::setStyle, Underline},
+        {"ulw", &Reader::setStyle, Underline},
+        {"uldash", &Reader::setStyle, Underline},
+        {"ulwave", &Reader::setStyle, Underline},
+        {"ulth", &Reader::setStyle, Underline},
+        {"ulnone", &Reader::clearStyle, Underline},
+        {"strike", &Reader::setStyle, StrikeOut},
+        {"striked", &Reader::setStyle, StrikeOut},
+        {"v", &Reader::setStyle, Hidden},
+        {"fs", &Reader::setSize},
+        {"f", &Reader::setFont},
+        {"cf", &Reader::setColour},
+        {"highlight", &Reader::setBackground},
+        {"cb", &Reader::setBackground},
+        {"chcbpat", &Reader::setBackground},
+        {"plain", &Reader::plainCharacters},
+        {"pard", &Reader::setAlignment, int(Alignment::Left)},
+        {"ql", &Reader::setAlignment, int(Alignment::Left)},
+        {"qc", &Reader::setAlignment, int(Alignment::Center)},
+        {"qr", &Reader::setAlignment, int(Alignment::Right)},
+        {"qj", &Reader::setAlignment, int(Alignment::Justify)},
+        {"u", &Reader::unicodeCharacter},
+        {"uc", &Reader::setUnicodeSkip},
+        {"ansicpg", &Reader::setAnsiCodePage},
+        {"ansi", &Reader::declareAnsi},
+        {"mac", &Reader::setCodePage, 10000},
+        {"pc", &Reader::setCodePage, 437},
+        {"pca", &Reader::setCodePage, 850},
+        {"deff", &Reader::setDefaultFont},
+        {"fonttbl", &Reader::beginFontTable},
+        {"colortbl", &Reader::beginColourTable},
+    });
+    return kTable;
+}
+
+const std::vector<Keyword>& Reader::fontTableKeywords()
+{
+    static const std::vector<Keyword> kTable = sortedTable({
+        {"f", &Reader::beginFontEntry},
+        {"fcharset", &Reader::setFontCharset},
+        {"panose", &Reader::skipDestination},
+        {"falt", &Reader::skipDestination},
+    });
+    return kTable;
+}
+
+const std::vector<Keyword>& Reader::colourTableKeywords()
+{
+    static const std::vector<Keyword> kTable = sortedTable({
+        {"red", &Reader::setColourComponent, 0},
+        {"green", &Reader::setColourComponent, 1},
+        {"blue", &Reader::setColourComponent, 2},
+    });
+    return kTable;
+}
+
 std::optional<Document> Reader::run()
 {
-    const qsizetype size = m_data.size();
-    const char* data = m_data.data();
-    while (m_pos < size) {
-        const char c = data[m_pos];
-        if (c == '{') {
-            ++m_pos;
-            flushBytes();
-            if (m_stack.size() >= kMaxDepth)
+    while (m_pos < m_data.size()) {
+        switch (m_data[m_pos]) {
+        case '{':
+            if (!openGroup())
                 return std::nullopt;
-            m_stack.push_back(m_state);
-            m_pendingSkip = 0;
-        } else if (c == '}') {
+            break;
+        case '}':
+            if (!closeGroup())
+                m_pos = m_data.size(); // what follows the document's group is not read
+            break;
+        case '\\':
+            readControl();
+            break;
+        case '\r':
+        case '\n':
             ++m_pos;
-            flushBytes();
-            if (m_state.destination == Destination::FontTable && m_state.fontEntryOpen)
-                finishFontEntry();
-            m_pendingSkip = 0;
-            if (m_stack.empty())
-                break; // the document's own group has closed; what follows is not read
-            const bool leftFontEntry = m_state.destination == Destination::FontTable &&
-                                       m_stack.back().destination == Destination::FontTable;
-            m_state = m_stack.back();
-            m_stack.pop_back();
-            if (leftFontEntry)
-                m_state.fontEntryOpen = false;
-            if (m_stack.empty())
-                break;
-        } else if (c == '\\') {
-            ++m_pos;
-            if (m_pos >= size)
-                break;
-            const char next = data[m_pos];
-            if ((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z')) {
-                const qsizetype start = m_pos;
-                while (m_pos < size && ((data[m_pos] >= 'a' && data[m_pos] <= 'z') ||
-                                        (data[m_pos] >= 'A' && data[m_pos] <= 'Z')))
-                    ++m_pos;
-                const QByteArrayView word = m_data.sliced(start, m_pos - start);
-                bool negative = false;
-                bool hasParameter = false;
-                std::int64_t value = 0;
-                if (m_pos < size && data[m_pos] == '-') {
-                    negative = true;
-                    ++m_pos;
-                }
-                while (m_pos < size && data[m_pos] >= '0' && data[m_pos] <= '9') {
-                    hasParameter = true;
-                    if (value < 100000000000LL)
-                        value = value * 10 + (data[m_pos] - '0');
-                    ++m_pos;
-                }
-                if (m_pos < size && data[m_pos] == ' ')
-                    ++m_pos;
-                value = std::clamp<std::int64_t>(negative ? -value : value, INT32_MIN, INT32_MAX);
-                controlWord(word, hasParameter, int(value));
-            } else if (next == '\'') {
-                ++m_pos;
-                int byte = 0;
-                int digits = 0;
-                while (digits < 2 && m_pos < size) {
-                    const char h = data[m_pos];
-                    int v = -1;
-                    if (h >= '0' && h <= '9')
-                        v = h - '0';
-                    else if (h >= 'a' && h <= 'f')
-                        v = h - 'a' + 10;
-                    else if (h >= 'A' && h <= 'F')
-                        v = h - 'A' + 10;
-                    if (v < 0)
-                        break;
-                    byte = byte * 16 + v;
-                    ++digits;
-                    ++m_pos;
-                }
-                if (digits > 0)
-                    hexByte(byte);
-            } else {
-                ++m_pos;
-                controlSymbol(next);
-            }
-        } else if (c == '\r' || c == '\n') {
-            ++m_pos;
-        } else if (m_state.destination == Destination::Skip) {
-            ++m_pos;
-        } else if (m_state.destination == Destination::Text && !skipping()) {
-            // A stretch of plain text bytes goes in at once.
-            const qsizetype start = m_pos;
-            while (m_pos < size) {
-                const char t = data[m_pos];
-                if (t == '{' || t == '}' || t == '\\' || t == '\r' || t == '\n')
-                    break;
-                ++m_pos;
-            }
-            const int codePage = currentCodePage();
-            if (!m_bytes.isEmpty() && codePage != m_bytesCodePage)
-                flushBytes();
-            m_bytesCodePage = codePage;
-            m_bytes.append(m_data.sliced(start, m_pos - start));
-        } else {
-            ++m_pos;
-            textByte(c);
+            break;
+        default:
+            readText();
+            break;
         }
     }
-    flushBytes();
+    flushBytes(Flush::Whole);
     if (m_document.paragraphs.size() > 1 && m_document.paragraphs.back().runs.empty())
         m_document.paragraphs.pop_back(); // the last paragraph mark ends the text
     else
@@ -249,12 +331,135 @@ std::optional<Document> Reader::run()
     return std::move(m_document);
 }
 
-void Reader::controlWord(QByteArrayView word, bool hasParameter, int parameter)
+bool Reader::openGroup()
 {
-    if (is(word, "bin")) {
+    ++m_pos;
+    flushBytes();
+    if (m_stack.size() >= kMaxDepth)
+        return false;
+    m_stack.push_back(m_state);
+    m_pendingSkip = 0;
+    return true;
+}
+
+bool Reader::closeGroup()
+{
+    ++m_pos;
+    flushBytes();
+    if (m_state.destination == Destination::FontTable && m_state.fontEntryOpen)
+        finishFontEntry();
+    m_pendingSkip = 0;
+    if (m_stack.size() <= 1)
+        return false; // the document's group: its state is the last paragraph's
+    const bool leftFontEntry = m_state.destination == Destination::FontTable &&
+                               m_stack.back().destination == Destination::FontTable;
+    m_state = m_stack.back();
+    m_stack.pop_back();
+    if (leftFontEntry)
+        m_state.fontEntryOpen = false;
+    return true;
+}
+
+bool isLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+void Reader::readControl()
+{
+    ++m_pos;
+    if (m_pos >= m_data.size())
+        return;
+    const char next = m_data[m_pos];
+    if (isLetter(next)) {
+        readControlWord();
+    } else if (next == '\'') {
+        readHexEscape();
+    } else {
+        ++m_pos;
+        controlSymbol(next);
+    }
+}
+
+void Reader::readControlWord()
+{
+    const qsizetype size = m_data.size();
+    const qsizetype start = m_pos;
+    while (m_pos < size && isLetter(m_data[m_pos]))
+        ++m_pos;
+    ControlWord word;
+    word.word = m_data.sliced(start, m_pos - start);
+    bool negative = false;
+    std::int64_t value = 0;
+    if (m_pos < size && m_data[m_pos] == '-') {
+        negative = true;
+        ++m_pos;
+    }
+    while (m_pos < size && m_data[m_pos] >= '0' && m_data[m_pos] <= '9') {
+        word.hasParameter = true;
+        if (value < 100000000000LL)
+            value = value * 10 + (m_data[m_pos] - '0');
+        ++m_pos;
+    }
+    if (m_pos < size && m_data[m_pos] == ' ')
+        ++m_pos;
+    word.parameter = int(std::clamp<std::int64_t>(negative ? -value : value, INT32_MIN, INT32_MAX));
+    controlWord(word);
+}
+
+int hexDigit(char h)
+{
+    if (h >= '0' && h <= '9')
+        return h - '0';
+    if (h >= 'a' && h <= 'f')
+        return h - 'a' + 10;
+    if (h >= 'A' && h <= 'F')
+        return h - 'A' + 10;
+    return -1;
+}
+
+void Reader::readHexEscape()
+{
+    ++m_pos;
+    int byte = 0;
+    int digits = 0;
+    for (; digits < 2 && m_pos < m_data.size(); ++digits, ++m_pos) {
+        const int value = hexDigit(m_data[m_pos]);
+        if (value < 0)
+            break;
+        byte = byte * 16 + value;
+    }
+    if (digits > 0)
+        hexByte(byte);
+}
+
+void Reader::readText()
+{
+    const qsizetype size = m_data.size();
+    const char* data = m_data.data();
+    if (m_state.destination == Destination::Skip) {
+        ++m_pos;
+    } else if (m_state.destination == Destination::Text && !skipping()) {
+        // A stretch of plain text bytes goes in at once.
+        const qsizetype start = m_pos;
+        while (m_pos < size) {
+            const char t = data[m_pos];
+            if (t == '{' || t == '}' || t == '\\' || t == '\r' || t == '\n')
+                break;
+            ++m_pos;
+        }
+        addTextBytes(m_data.sliced(start, m_pos - start));
+    } else {
+        textByte(data[m_pos++]);
+    }
+}
+
+void Reader::controlWord(const ControlWord& word)
+{
+    if (word.word == "bin") {
         // Binary data: never text, whatever group it stands in.
         flushBytes();
-        const qsizetype length = hasParameter && parameter > 0 ? parameter : 0;
+        const qsizetype length = word.hasParameter && word.parameter > 0 ? word.parameter : 0;
         m_pos += std::min<qsizetype>(length, m_data.size() - m_pos);
         return;
     }
@@ -262,132 +467,176 @@ void Reader::controlWord(QByteArrayView word, bool hasParameter, int parameter)
         return;
     if (consumeSkip())
         return;
+    switch (m_state.destination) {
+    case Destination::Text:
+        if (const Keyword* keyword = find(textKeywords(), word.word))
+            (this->*keyword->action)(word, keyword->argument);
+        else if (isSkippedDestination(word.word))
+            skipDestination(word, 0);
+        break;
+    case Destination::FontTable:
+        if (const Keyword* keyword = find(fontTableKeywords(), word.word))
+            (this->*keyword->action)(word, keyword->argument);
+        else if (isSkippedDestination(word.word))
+            skipDestination(word, 0);
+        break;
+    case Destination::ColourTable:
+        if (const Keyword* keyword = find(colourTableKeywords(), word.word))
+            (this->*keyword->action)(word, keyword->argument);
+        break;
+    case Destination::Skip:
+        break;
+    }
+}
 
-    if (m_state.destination == Destination::FontTable) {
-        if (is(word, "f")) {
-            if (m_state.fontEntryOpen && !m_entryName.isEmpty())
-                finishFontEntry();
-            m_state.fontEntryOpen = true;
-            m_entryFont = parameter;
-            m_entryCharset = -1;
-            m_entryName.clear();
-        } else if (is(word, "fcharset")) {
-            m_entryCharset = parameter;
-        } else if (isSkippedDestination(word) || is(word, "panose") || is(word, "falt")) {
-            m_state.destination = Destination::Skip;
-        }
-        return;
-    }
-    if (m_state.destination == Destination::ColourTable) {
-        const int component = std::clamp(parameter, 0, 255);
-        if (is(word, "red"))
-            m_red = component;
-        else if (is(word, "green"))
-            m_green = component;
-        else if (is(word, "blue"))
-            m_blue = component;
-        return;
-    }
+void Reader::paragraphMark(const ControlWord&, int)
+{
+    endParagraph();
+}
 
-    // Text destination.
-    const bool on = !hasParameter || parameter != 0;
-    auto setFormat = [this](auto& field, auto value) {
-        if (field != value) {
-            flushBytes();
-            field = value;
-        }
-    };
-    if (is(word, "par") || is(word, "page") || is(word, "row")) {
-        endParagraph();
-    } else if (is(word, "line")) {
-        appendChar(richText::kLineSeparator);
-    } else if (is(word, "tab") || is(word, "cell")) {
-        appendChar(u'\t');
-    } else if (is(word, "b")) {
-        setFormat(m_state.bold, on);
-    } else if (is(word, "i")) {
-        setFormat(m_state.italic, on);
-    } else if (is(word, "ul") || is(word, "uld") || is(word, "uldb") || is(word, "ulw") ||
-               is(word, "uldash") || is(word, "ulwave") || is(word, "ulth")) {
-        setFormat(m_state.underline, on);
-    } else if (is(word, "ulnone")) {
-        setFormat(m_state.underline, false);
-    } else if (is(word, "strike") || is(word, "striked")) {
-        setFormat(m_state.strikeOut, on);
-    } else if (is(word, "fs")) {
-        setFormat(m_state.halfPoints, hasParameter ? std::clamp(parameter, 1, 3276) : 24);
-    } else if (is(word, "f")) {
-        setFormat(m_state.font, parameter);
-    } else if (is(word, "cf")) {
-        setFormat(m_state.colour, parameter);
-    } else if (is(word, "highlight") || is(word, "cb") || is(word, "chcbpat")) {
-        setFormat(m_state.background, parameter);
-    } else if (is(word, "plain")) {
-        flushBytes();
-        m_state.font = m_defaultFont;
-        m_state.halfPoints = 0;
-        m_state.bold = m_state.italic = m_state.underline = m_state.strikeOut = false;
-        m_state.colour = m_state.background = -1;
-    } else if (is(word, "pard")) {
-        m_state.alignment = Alignment::Left;
-    } else if (is(word, "ql")) {
-        m_state.alignment = Alignment::Left;
-    } else if (is(word, "qc")) {
-        m_state.alignment = Alignment::Center;
-    } else if (is(word, "qr")) {
-        m_state.alignment = Alignment::Right;
-    } else if (is(word, "qj")) {
-        m_state.alignment = Alignment::Justify;
-    } else if (is(word, "u")) {
-        if (hasParameter && parameter >= -32768 && parameter <= 65535) {
-            const char16_t c = char16_t(parameter < 0 ? parameter + 65536 : parameter);
-            appendChar(c);
-        }
-        m_pendingSkip = m_state.unicodeSkip;
-    } else if (is(word, "uc")) {
-        m_state.unicodeSkip = std::clamp(parameter, 0, 16);
-    } else if (is(word, "ansicpg")) {
-        m_ansiCodePage = parameter;
-    } else if (is(word, "ansi")) {
-        m_ansiCodePage = m_ansiCodePage ? m_ansiCodePage : codePages::kWindows1252;
-    } else if (is(word, "mac")) {
-        m_ansiCodePage = 10000;
-    } else if (is(word, "pc")) {
-        m_ansiCodePage = 437;
-    } else if (is(word, "pca")) {
-        m_ansiCodePage = 850;
-    } else if (is(word, "deff")) {
-        m_defaultFont = parameter;
-        if (m_stack.size() <= 1)
-            m_state.font = parameter;
-    } else if (is(word, "fonttbl")) {
-        flushBytes();
-        m_state.destination = Destination::FontTable;
-        m_state.fontEntryOpen = false;
-    } else if (is(word, "colortbl")) {
-        flushBytes();
-        m_state.destination = Destination::ColourTable;
-        m_colours.clear();
-        ++m_tablesChanged;
-        m_red = m_green = m_blue = -1;
-    } else if (is(word, "emdash")) {
-        appendChar(u'\x2014');
-    } else if (is(word, "endash")) {
-        appendChar(u'\x2013');
-    } else if (is(word, "bullet")) {
-        appendChar(u'\x2022');
-    } else if (is(word, "lquote")) {
-        appendChar(u'\x2018');
-    } else if (is(word, "rquote")) {
-        appendChar(u'\x2019');
-    } else if (is(word, "ldblquote")) {
-        appendChar(u'\x201c');
-    } else if (is(word, "rdblquote")) {
-        appendChar(u'\x201d');
-    } else if (isSkippedDestination(word)) {
-        flushBytes();
-        m_state.destination = Destination::Skip;
+void Reader::insertCharacter(const ControlWord&, int character)
+{
+    appendChar(char16_t(character));
+}
+
+bool& styleOf(State& state, int style)
+{
+    switch (Style(style)) {
+    case Bold:
+        return state.bold;
+    case Italic:
+        return state.italic;
+    case Underline:
+        return state.underline;
+    case StrikeOut:
+        return state.strikeOut;
+    case Hidden:
+        break;
     }
+    return state.hidden;
+}
+
+void Reader::setStyle(const ControlWord& word, int style)
+{
+    change(styleOf(m_state, style), word.on());
+}
+
+void Reader::clearStyle(const ControlWord&, int style)
+{
+    change(styleOf(m_state, style), false);
+}
+
+void Reader::setSize(const ControlWord& word, int)
+{
+    change(m_state.halfPoints,
+           word.hasParameter ? std::clamp(word.parameter, 1, 3276) : kDefaultHalfPoints);
+}
+
+void Reader::setFont(const ControlWord& word, int)
+{
+    change(m_state.font, word.parameter);
+}
+
+void Reader::setColour(const ControlWord& word, int)
+{
+    change(m_state.colour, word.parameter);
+}
+
+void Reader::setBackground(const ControlWord& word, int)
+{
+    change(m_state.background, word.parameter);
+}
+
+void Reader::plainCharacters(const ControlWord&, int)
+{
+    flushBytes();
+    m_state.font = m_defaultFont;
+    m_state.halfPoints = kDefaultHalfPoints;
+    m_state.bold = m_state.italic = m_state.underline = m_state.strikeOut = false;
+    m_state.hidden = false;
+    m_state.colour = m_state.background = -1;
+}
+
+void Reader::setAlignment(const ControlWord&, int alignment)
+{
+    m_state.alignment = Alignment(alignment);
+}
+
+void Reader::unicodeCharacter(const ControlWord& word, int)
+{
+    if (word.hasParameter && word.parameter >= -32768 && word.parameter <= 65535)
+        appendChar(char16_t(word.parameter < 0 ? word.parameter + 65536 : word.parameter));
+    m_pendingSkip = m_state.unicodeSkip;
+}
+
+void Reader::setUnicodeSkip(const ControlWord& word, int)
+{
+    m_state.unicodeSkip = std::clamp(word.parameter, 0, 16);
+}
+
+void Reader::setAnsiCodePage(const ControlWord& word, int)
+{
+    m_ansiCodePage = word.parameter;
+}
+
+void Reader::declareAnsi(const ControlWord&, int)
+{
+    if (m_ansiCodePage == 0)
+        m_ansiCodePage = codePages::kWindows1252;
+}
+
+void Reader::setCodePage(const ControlWord&, int codePage)
+{
+    m_ansiCodePage = codePage;
+}
+
+void Reader::setDefaultFont(const ControlWord& word, int)
+{
+    m_defaultFont = word.parameter;
+    if (m_stack.size() <= 1)
+        m_state.font = word.parameter;
+}
+
+void Reader::beginFontTable(const ControlWord&, int)
+{
+    flushBytes();
+    m_state.destination = Destination::FontTable;
+    m_state.fontEntryOpen = false;
+}
+
+void Reader::beginColourTable(const ControlWord&, int)
+{
+    flushBytes();
+    m_state.destination = Destination::ColourTable;
+    m_colours.clear();
+    ++m_tablesChanged;
+    std::fill(std::begin(m_rgb), std::end(m_rgb), -1);
+}
+
+void Reader::skipDestination(const ControlWord&, int)
+{
+    flushBytes();
+    m_state.destination = Destination::Skip;
+}
+
+void Reader::beginFontEntry(const ControlWord& word, int)
+{
+    if (m_state.fontEntryOpen && !m_entryName.isEmpty())
+        finishFontEntry();
+    m_state.fontEntryOpen = true;
+    m_entryFont = word.parameter;
+    m_entryCharset = -1;
+    m_entryName.clear();
+}
+
+void Reader::setFontCharset(const ControlWord& word, int)
+{
+    m_entryCharset = word.parameter;
+}
+
+void Reader::setColourComponent(const ControlWord& word, int component)
+{
+    m_rgb[component] = std::clamp(word.parameter, 0, 255);
 }
 
 void Reader::controlSymbol(char symbol)
@@ -446,11 +695,7 @@ void Reader::textByte(char byte)
             finishColourEntry();
         return;
     }
-    const int codePage = currentCodePage();
-    if (!m_bytes.isEmpty() && codePage != m_bytesCodePage)
-        flushBytes();
-    m_bytesCodePage = codePage;
-    m_bytes.append(byte);
+    addTextBytes(QByteArrayView(&byte, 1));
 }
 
 void Reader::hexByte(int byte)
@@ -469,7 +714,7 @@ int Reader::currentCodePage() const
     return m_ansiCodePage ? m_ansiCodePage : codePages::kWindows1252;
 }
 
-void Reader::flushBytes()
+void Reader::flushBytes(Flush mode)
 {
     if (m_bytes.isEmpty())
         return;
@@ -477,21 +722,44 @@ void Reader::flushBytes()
         m_decoder = &codePages::decoder(m_bytesCodePage);
         m_decoderCodePage = m_bytesCodePage;
     }
+    const qsizetype complete = m_decoder->completeLength(m_bytes);
     QString text;
-    m_decoder->appendDecoded(m_bytes, text);
-    m_bytes.clear();
-    m_document.paragraphs.back().append(text, currentFormat());
+    m_decoder->appendDecoded(QByteArrayView(m_bytes).first(complete), text);
+    if (complete == m_bytes.size()) {
+        m_bytes.clear();
+    } else if (mode == Flush::Whole) {
+        text += u'\xfffd'; // half a character is not nothing
+        m_bytes.clear();
+    } else {
+        m_bytes.remove(0, complete);
+    }
+    addDecoded(text);
+}
+
+void Reader::addTextBytes(QByteArrayView bytes)
+{
+    const int codePage = currentCodePage();
+    if (!m_bytes.isEmpty() && codePage != m_bytesCodePage)
+        flushBytes(Flush::Whole);
+    m_bytesCodePage = codePage;
+    m_bytes.append(bytes);
+}
+
+void Reader::addDecoded(QStringView text)
+{
+    if (!m_state.hidden)
+        m_document.paragraphs.back().append(text, currentFormat());
 }
 
 void Reader::appendText(QStringView text)
 {
-    flushBytes();
-    m_document.paragraphs.back().append(text, currentFormat());
+    flushBytes(Flush::Whole);
+    addDecoded(text);
 }
 
 void Reader::endParagraph()
 {
-    flushBytes();
+    flushBytes(Flush::Whole);
     m_document.paragraphs.back().alignment = m_state.alignment;
     m_document.paragraphs.emplace_back();
 }
@@ -538,12 +806,13 @@ void Reader::finishFontEntry()
 
 void Reader::finishColourEntry()
 {
-    if (m_red < 0 && m_green < 0 && m_blue < 0)
+    const auto [red, green, blue] = m_rgb;
+    if (red < 0 && green < 0 && blue < 0)
         m_colours.emplace_back(); // "auto"
     else
-        m_colours.emplace_back(Rgb(std::max(m_red, 0)) << 16 | Rgb(std::max(m_green, 0)) << 8 |
-                               Rgb(std::max(m_blue, 0)));
-    m_red = m_green = m_blue = -1;
+        m_colours.emplace_back(Rgb(std::max(red, 0)) << 16 | Rgb(std::max(green, 0)) << 8 |
+                               Rgb(std::max(blue, 0)));
+    std::fill(std::begin(m_rgb), std::end(m_rgb), -1);
     ++m_tablesChanged;
     if (m_colours.size() > 65536)
         m_colours.pop_back(); // no document needs more; the table cannot grow for ever

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -83,6 +84,11 @@ private slots:
     void saveFailures();
     void dialogs();
     void typedTextIsSavedWithoutLengthCap();
+    void enterAlwaysMakesAParagraph();
+    void loadedDocumentShowsItsBeginning();
+    void sizeNotGivenStaysTwelvePoints();
+    void tooBigIsReported();
+    void longDocumentComesInPieces();
 };
 
 void TestNotesEditor::editorAtStart_data()
@@ -175,8 +181,9 @@ void TestNotesEditor::opensRichAndPlainText()
         "{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0\\fcharset238 Arial;}}\\pard\\qr\\f0\\fs24 "
         "\\b \\'8eluv\\b0 ou\\par}");
     notes.open(QStringLiteral("rich.rtf"));
-    QCOMPARE(document.toPlainText(), QStringLiteral("Žluvou"));
-    const QTextBlock block = document.begin();
+    const QTextDocument& rich = *notes.editor().document(); // each load brings a new one
+    QCOMPARE(rich.toPlainText(), QStringLiteral("Žluvou"));
+    const QTextBlock block = rich.begin();
     QCOMPARE(block.blockFormat().alignment(), Qt::AlignRight);
     const QTextFragment bold = block.begin().fragment();
     QCOMPARE(bold.text(), QStringLiteral("Žluv"));
@@ -347,6 +354,124 @@ void TestNotesEditor::typedTextIsSavedWithoutLengthCap()
     notes.open(QStringLiteral("typed.rtf"));
     QCOMPARE(editor.toPlainText().size(), 5 + 70000 + 2);
     QVERIFY(editor.toPlainText().startsWith(QStringLiteral("ab\ncd")));
+}
+
+void TestNotesEditor::enterAlwaysMakesAParagraph()
+{
+    Notes notes;
+    notes.open(QString());
+    QTextEdit& editor = notes.editor();
+    editor.setFocus();
+    editor.setFontWeight(QFont::Bold);
+    QTest::keyClicks(&editor, QStringLiteral("x"));
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QTest::keyClick(&editor, Qt::Key_Enter);
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QTest::keyClicks(&editor, QStringLiteral("y"));
+    QCOMPARE(editor.toPlainText(), QStringLiteral("x\n\n\ny"));
+    for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next())
+        QCOMPARE(block.blockFormat().alignment(), Qt::AlignHCenter);
+    const QTextBlock last = editor.document()->lastBlock();
+    QVERIFY(last.begin().fragment().charFormat().font().bold());
+
+    // Undo takes back one paragraph; Shift+Enter still breaks the line within one.
+    QTest::keyClick(&editor, Qt::Key_Backspace);
+    QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editor.toPlainText(), QStringLiteral("x\n\n\ny"));
+    QTest::keyClick(&editor, Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(editor.document()->blockCount(), 4);
+}
+
+void TestNotesEditor::loadedDocumentShowsItsBeginning()
+{
+    Notes notes;
+    QByteArray lines;
+    for (int i = 1; i <= 200; ++i)
+        lines += "line " + QByteArray::number(i) + "\r\n";
+    notes.workspace.writeFile(QStringLiteral("long.txt"), lines);
+    for (int time = 0; time < 2; ++time) {
+        notes.open(QStringLiteral("long.txt"));
+        QApplication::processEvents();
+        QCOMPARE(notes.editor().textCursor().position(), 0);
+        QCOMPARE(notes.editor().verticalScrollBar()->value(), 0);
+        QVERIFY(notes.editor().verticalScrollBar()->maximum() > 0);
+        notes.window.trigger("CloseEditor1");
+    }
+}
+
+// A document that names no size opens, and is saved, at RTF's default 12 points, not in the
+// window's small font.
+void TestNotesEditor::sizeNotGivenStaysTwelvePoints()
+{
+    Notes notes;
+    QFile fixture(QFINDTESTDATA("data/libreoffice-no-sizes.rtf"));
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    notes.workspace.writeFile(QStringLiteral("page.rtf"), fixture.readAll());
+    notes.open(QStringLiteral("page.rtf"));
+    QCOMPARE(notes.editor().document()->begin().begin().fragment().charFormat().fontPointSize(),
+             12.0);
+    notes.save(QStringLiteral("again.rtf"));
+    const QByteArray saved = notes.workspace.readFile(QStringLiteral("again.rtf"));
+    QVERIFY2(saved.contains("\\fs24") && !saved.contains("\\fs16"), saved.constData());
+
+    // Plain text keeps the window's font.
+    notes.workspace.writeFile(QStringLiteral("plain.txt"), "plain");
+    notes.open(QStringLiteral("plain.txt"));
+    QCOMPARE(notes.editor().document()->begin().begin().fragment().charFormat().font().resolve(
+                 notes.editor().font()),
+             notes.form().font());
+}
+
+// A file too big to edit is a failed load, reported, never a file silently not opened.
+void TestNotesEditor::tooBigIsReported()
+{
+    Notes notes;
+    QFile file(QStringLiteral("huge.rtf"));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.resize((qint64(1) << 30) + 1)); // sparse
+    file.close();
+    notes.open(QStringLiteral("huge.rtf"));
+    QCOMPARE(notes.errors(), QStringList{QStringLiteral("Failed to Load Stream.")});
+    QVERIFY(notes.editor().isHidden());
+    QVERIFY(!notes.closeEnabled());
+}
+
+// A long document shows its beginning at once and comes in whole soon after, the window
+// handling its events meanwhile; the editor takes no typing until then, and a save on the way
+// writes the whole document.
+void TestNotesEditor::longDocumentComesInPieces()
+{
+    Notes notes;
+    QByteArray text;
+    for (int i = 0; i < 80000; ++i)
+        text += "line " + QByteArray::number(i) + "\n";
+    notes.workspace.writeFile(QStringLiteral("long.txt"), text);
+    QTextEdit& editor = notes.editor();
+
+    notes.open(QStringLiteral("long.txt"));
+    QVERIFY(editor.isVisible());
+    QVERIFY(editor.document()->begin().text() == QStringLiteral("line 0"));
+    QVERIFY2(editor.document()->blockCount() < 80000, "all in before the window's events");
+    QVERIFY(editor.isReadOnly());
+    notes.save(QStringLiteral("early.rtf"));
+    QCOMPARE(editor.document()->blockCount(), 80000);
+    QVERIFY(!editor.isReadOnly());
+    QVERIFY(notes.workspace.readFile(QStringLiteral("early.rtf")).contains("line 79999\\par"));
+
+    notes.open(QStringLiteral("long.txt"));
+    QTRY_VERIFY_WITH_TIMEOUT(!editor.isReadOnly(), 60000);
+    QCOMPARE(editor.document()->blockCount(), 80000);
+    QCOMPARE(editor.document()->lastBlock().text(), QStringLiteral("line 79999"));
+    QTest::keyClicks(&editor, QStringLiteral("typed "));
+    QVERIFY(editor.document()->begin().text().startsWith(QStringLiteral("typed ")));
+
+    // A load on the way gives way to the next one.
+    notes.open(QStringLiteral("long.txt"));
+    notes.workspace.writeFile(QStringLiteral("short.txt"), "short");
+    notes.open(QStringLiteral("short.txt"));
+    QCOMPARE(editor.toPlainText(), QStringLiteral("short"));
+    QVERIFY(!editor.isReadOnly());
+    QTest::qWait(50);
+    QCOMPARE(editor.toPlainText(), QStringLiteral("short"));
 }
 
 QTEST_MAIN(TestNotesEditor)

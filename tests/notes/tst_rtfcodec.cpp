@@ -10,6 +10,7 @@
 #include "support/TestWorkspace.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <cerrno>
@@ -17,6 +18,7 @@
 using namespace richText;
 
 Q_DECLARE_METATYPE(richText::Document)
+Q_DECLARE_METATYPE(richText::Alignment)
 
 namespace {
 
@@ -89,6 +91,27 @@ ssize_t failingRead(int, void*, size_t)
     return -1;
 }
 
+int readCalls = 0;
+
+ssize_t countingRead(int, void*, size_t)
+{
+    ++readCalls;
+    return 0;
+}
+
+// The message of the load's failure, every read going through `read`; empty when it loads.
+QString loadFailure(const QString& fileName, fileio::ReadFunction read)
+{
+    const auto previous = fileio::setReadFunctionForTesting(read);
+    const auto restore = qScopeGuard([&] { fileio::setReadFunctionForTesting(previous); });
+    try {
+        notesFile::load(fileName, utf8(), Alignment::Left);
+    } catch (const EOutOfResources& failure) {
+        return failure.message();
+    }
+    return QString();
+}
+
 ssize_t failingWrite(int, const void*, size_t)
 {
     errno = ENOSPC;
@@ -107,12 +130,17 @@ private slots:
     void readsWhatOthersWrite();
     void readsFormatting();
     void readsWhatLibreOfficeWrites();
+    void sizeNotGivenIsTwelvePoints();
+    void lastParagraphKeepsItsAlignment_data();
+    void lastParagraphKeepsItsAlignment();
     void malformedInputNeverFails_data();
     void malformedInputNeverFails();
     void plainText_data();
     void plainText();
     void plainTextInTheFieldsCodePage();
     void fileErrors();
+    void tooBigIsRefusedUnread_data();
+    void tooBigIsRefusedUnread();
 };
 
 void TestRtfCodec::roundTrip_data()
@@ -238,6 +266,18 @@ void TestRtfCodec::readsWhatOthersWrite_data()
         << QStringLiteral("ЖĆ");
     QTest::newRow("text after the document's group is not read")
         << QByteArray("{\\rtf1 in}out") << "in";
+    QTest::newRow("section and page breaks end a paragraph")
+        << QByteArray("{\\rtf1 one\\sect two\\page three\\par}") << "one\ntwo\nthree";
+    QTest::newRow("hidden text is not shown")
+        << QByteArray("{\\rtf1 shown {\\v hidden} also\\v  gone\\v0  back\\v  x\\plain  plain}")
+        << "shown  also back plain";
+    const QByteArray mincho("{\\rtf1{\\fonttbl{\\f0\\fcharset128 MS Mincho;}}\\f0 ");
+    QTest::newRow("double-byte character split by a group")
+        << mincho + "x\\'93{\\'fa}{\\'96}\\'7b{\\*\\bkmkstart a}y}" << QStringLiteral("x日本y");
+    QTest::newRow("double-byte character split by a group and a format")
+        << mincho + "\\'93{\\b\\'fa}}" << QStringLiteral("日");
+    QTest::newRow("half a double-byte character is shown as such")
+        << mincho + "x\\'93\\par\\'93\\u945?\\'93}" << QStringLiteral("x\ufffd\n\ufffdα\ufffd");
 }
 
 void TestRtfCodec::readsWhatOthersWrite()
@@ -270,7 +310,7 @@ void TestRtfCodec::readsFormatting()
     red.colour = 0xff0000;
     high.colour = 0xff0000;
     high.background = 0x0000ff;
-    CharFormat reset = font("Arial", 0);
+    CharFormat reset = font("Arial", 24); // RTF's own default size
     const std::vector<Run> expected{{"plain ", arial}, {"bold", bold},   {"it", italicUnder},
                                     {" ", arial},      {"s", strike},    {"red", red},
                                     {"hi", high},      {" reset", reset}};
@@ -311,6 +351,42 @@ void TestRtfCodec::readsWhatLibreOfficeWrites()
     QCOMPARE(second.runs[0].format.family, QStringLiteral("Times New Roman"));
     QCOMPARE(second.runs[0].format.halfPoints, 20);
     QVERIFY(second.runs[0].format.underline && second.runs[0].format.strikeOut);
+}
+
+// An HTML page converted to RTF by LibreOffice Writer: its text names no size at all.
+void TestRtfCodec::sizeNotGivenIsTwelvePoints()
+{
+    QFile file(QFINDTESTDATA("data/libreoffice-no-sizes.rtf"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const Document read = readRtf(file.readAll());
+    QCOMPARE(read.plainText(), QStringLiteral("Plain paragraph\nBold centred\nLast"));
+    for (const Paragraph& paragraph : read.paragraphs) {
+        for (const Run& run : paragraph.runs)
+            QCOMPARE(run.format.halfPoints, 24);
+    }
+    QCOMPARE(readRtf("{\\rtf1 a\\fs30 b\\plain c}").paragraphs[0].runs[2].format.halfPoints, 24);
+}
+
+void TestRtfCodec::lastParagraphKeepsItsAlignment_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<Alignment>("last");
+    QTest::newRow("closed document")
+        << QByteArray("{\\rtf1\\qc a\\par\\pard\\qr b}") << Alignment::Right;
+    QTest::newRow("truncated document")
+        << QByteArray("{\\rtf1\\qc a\\par\\pard\\qj b") << Alignment::Justify;
+    QTest::newRow("ended by its mark")
+        << QByteArray("{\\rtf1\\qc a\\par\\pard\\qr b\\par\\qc}") << Alignment::Right;
+}
+
+void TestRtfCodec::lastParagraphKeepsItsAlignment()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(Alignment, last);
+    const Document doc = readRtf(rtf);
+    QCOMPARE(doc.plainText(), QStringLiteral("a\nb"));
+    QCOMPARE(doc.paragraphs[0].alignment, Alignment::Center);
+    QCOMPARE(doc.paragraphs[1].alignment, last);
 }
 
 void TestRtfCodec::malformedInputNeverFails_data()
@@ -369,6 +445,9 @@ void TestRtfCodec::plainText_data()
     QTest::newRow("RTF after a blank is text")
         << QByteArray(" {\\rtf1 x}") << QStringList{" {\\rtf1 x}"};
     QTest::newRow("tabs stay") << QByteArray("a\tb") << QStringList{"a\tb"};
+    QTest::newRow("UTF-8 byte-order mark is no text")
+        << QByteArray("\xef\xbb\xbf\xc4\x8d\r\n\xef\xbb\xbf")
+        << QStringList{"č", QString(QChar(0xfeff))};
     // What RTF cannot carry back is no text: control characters, bytes that are not UTF-8.
     QTest::newRow("control characters dropped")
         << QByteArray("p\x01\0\0\0\r\ntext\n", 12) << QStringList{"p", "text"};
@@ -398,6 +477,9 @@ void TestRtfCodec::plainTextInTheFieldsCodePage()
     QCOMPARE(notesFile::fromBytes("\xe8\x9e", cp1250, Alignment::Left).plainText(),
              QStringLiteral("čž"));
     QCOMPARE(notesFile::fromBytes("\xc4\x8d", utf8(), Alignment::Left).plainText(),
+             QStringLiteral("č"));
+    // A byte-order mark says the text is UTF-8, whatever the fields' code page.
+    QCOMPARE(notesFile::fromBytes("\xef\xbb\xbf\xc4\x8d", cp1250, Alignment::Left).plainText(),
              QStringLiteral("č"));
 }
 
@@ -434,15 +516,29 @@ void TestRtfCodec::fileErrors()
     QCOMPARE(notesFile::load(QStringLiteral("notes.rtf"), utf8(), Alignment::Left), doc);
 
     // A file that opens but cannot be read is a failed load, not a file that is not there.
-    const auto previousRead = fileio::setReadFunctionForTesting(&failingRead);
-    try {
-        notesFile::load(QStringLiteral("notes.rtf"), utf8(), Alignment::Left);
-        fileio::setReadFunctionForTesting(previousRead);
-        QFAIL("a failed read went unnoticed");
-    } catch (const EOutOfResources& failure) {
-        fileio::setReadFunctionForTesting(previousRead);
-        QCOMPARE(failure.message(), QString::fromLatin1(notesTexts::failedToLoadStream));
-    }
+    QCOMPARE(loadFailure(QStringLiteral("notes.rtf"), &failingRead),
+             QString::fromLatin1(notesTexts::failedToLoadStream));
+}
+
+// A file too big to edit is refused before a byte of it is read, whatever it holds.
+void TestRtfCodec::tooBigIsRefusedUnread_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("just over the editor's limit") << notesFile::kMaxFileBytes + 1;
+    QTest::newRow("over what any file read may hold") << (qint64(1) << 30) + 1;
+}
+
+void TestRtfCodec::tooBigIsRefusedUnread()
+{
+    QFETCH(qint64, size);
+    TestWorkspace workspace;
+    QFile file(QStringLiteral("big.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(size)); // sparse: no disk used
+    file.close();
+    readCalls = 0;
+    QCOMPARE(loadFailure(QStringLiteral("big.txt"), &countingRead),
+             QString::fromLatin1(notesTexts::failedToLoadStream));
+    QCOMPARE(readCalls, 0);
 }
 
 QTEST_GUILESS_MAIN(TestRtfCodec)
