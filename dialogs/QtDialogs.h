@@ -9,8 +9,8 @@ class QtDialogs final : public Dialogs {
 public:
     // The error report shows at most this many lines of this many characters of its text; its
     // details hold all of it, in lines of at most kDetailsWidth characters.
-    static constexpr qsizetype kReportWidth = 100;
-    static constexpr qsizetype kReportLines = 12;
+    static constexpr qsizetype kReportWidth = 60;
+    static constexpr qsizetype kReportLines = 10;
     static constexpr qsizetype kDetailsWidth = 1000;
 
     explicit QtDialogs(QWidget* owner) : m_owner(owner) {}
