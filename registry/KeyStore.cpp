@@ -1,9 +1,10 @@
 #include "registry/KeyStore.h"
 
-#include "io/XdgPaths.h"
+#include "io/XdgFolders.h"
 #include "registry/KeyName.h"
 #include "registry/StoreFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QList>
 
@@ -151,11 +152,13 @@ private:
 
 QString KeyStore::defaultPath()
 {
-    // Not Qt's AppDataLocation: it would give each edition a store of its own.
-    const std::optional<QString> dataHome = xdgPaths::dataHome();
-    if (!dataHome)
+    // Not Qt's AppDataLocation: it would give each edition a store of its own. Without an
+    // absolute XDG_DATA_HOME the data folder is below HOME, which must then be absolute too, or
+    // the store would land below "/" or follow the working directory.
+    if (!QDir::isAbsolutePath(qEnvironmentVariable("XDG_DATA_HOME")) &&
+        !QDir::isAbsolutePath(qEnvironmentVariable("HOME")))
         throw Failure("no data folder: XDG_DATA_HOME and HOME are unset or relative");
-    return *dataHome + QStringLiteral("/lexmorix/registry.sqlite");
+    return xdgFolders::dataHome() + QStringLiteral("/lexmorix/registry.sqlite");
 }
 
 void KeyStore::setBusyTimeoutMs(int milliseconds)

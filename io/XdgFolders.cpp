@@ -1,0 +1,49 @@
+#include "io/XdgFolders.h"
+
+#include <QDir>
+
+namespace xdgFolders {
+namespace {
+
+QString home(const char* variable, const QString& underHome)
+{
+    const QString value = qEnvironmentVariable(variable);
+    if (QDir::isAbsolutePath(value))
+        return QDir::cleanPath(value);
+    return QDir::homePath() + underHome;
+}
+
+QStringList list(const char* variable, const QStringList& fallback)
+{
+    QStringList folders;
+    for (const QString& entry : qEnvironmentVariable(variable).split(u':', Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(entry))
+            folders.append(QDir::cleanPath(entry));
+    }
+    return folders.isEmpty() ? fallback : folders;
+}
+
+} // namespace
+
+QString dataHome()
+{
+    return home("XDG_DATA_HOME", QStringLiteral("/.local/share"));
+}
+
+QString configHome()
+{
+    return home("XDG_CONFIG_HOME", QStringLiteral("/.config"));
+}
+
+QStringList dataDirs()
+{
+    return list("XDG_DATA_DIRS",
+                {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")});
+}
+
+QStringList configDirs()
+{
+    return list("XDG_CONFIG_DIRS", {QStringLiteral("/etc/xdg")});
+}
+
+} // namespace xdgFolders
