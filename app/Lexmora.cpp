@@ -278,16 +278,23 @@ void TForm1::setFormatSettings(const FormatSettings& settings)
 
 void TForm1::dispatch(Handler handler)
 {
+    if (const std::optional<QString> failure = runGuarded(handler))
+        showErrorReport(*failure);
+}
+
+std::optional<QString> TForm1::runGuarded(Handler handler)
+{
     const BusyCursor busy;
     try {
         (this->*handler)();
     } catch (const Exception& failure) {
-        showErrorReport(failure.message());
+        return failure.message();
     } catch (const std::bad_alloc&) {
-        showErrorReport(QStringLiteral("Out of memory"));
+        return QStringLiteral("Out of memory");
     } catch (const std::exception& failure) {
-        showErrorReport(QString::fromLocal8Bit(failure.what()));
+        return QString::fromLocal8Bit(failure.what());
     }
+    return std::nullopt;
 }
 
 void TForm1::showErrorReport(const QString& message)

@@ -6,6 +6,7 @@
 #include "listings/TDirectoryListBox.h"
 #include "listings/TFileListBox.h"
 #include "lists/storage/TMemo.h"
+#include "registry/TickReports.h"
 
 #include <QMainWindow>
 
@@ -42,6 +43,8 @@ public:
     // Runs one way into the program's code, with the busy cursor shown: a failure it does not
     // handle goes to the error report and never reaches Qt's event loop.
     void dispatch(Handler handler);
+    // The same, giving back the failure's message instead of reporting it.
+    std::optional<QString> runGuarded(Handler handler);
     void showErrorReport(const QString& message);
 
     // The date, time and decimal settings are taken from the system locale at start and again
@@ -186,6 +189,6 @@ private:
     const TextCodec& m_codec;
     QWidget* m_client = nullptr;
     bool m_activated = false;
-    bool m_tickReportOpen = false; // a tick's error report is open: further ticks are dropped
+    TickReports m_tickReports;
     std::unique_ptr<FormatSettings> m_formatSettings;
 };

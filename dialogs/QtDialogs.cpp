@@ -1,10 +1,13 @@
 #include "dialogs/QtDialogs.h"
 
 #include "dialogs/InputQuery.h"
+#include "dialogs/MessageText.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QTextEdit>
 
 Dialogs::PromptAnswer QtDialogs::prompt(const QString& caption, const QString& label,
                                         const QString& preset)
@@ -74,7 +77,25 @@ void QtDialogs::beep()
 
 void QtDialogs::showError(const QString& caption, const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, m_owner);
+    // A report may hold a whole field's text: the box lays out a few wrapped lines of it, and
+    // the details hold all of it, to be selected and copied. Even hidden details lay out their
+    // text, so they get all of it only when first shown.
+    const QString shown = messageBoxText(text, kReportWidth, kReportLines);
+    QMessageBox box(QMessageBox::Critical, caption, shown, QMessageBox::Ok, m_owner);
     showAsPlainText(box);
+    if (shown != text) {
+        box.setDetailedText(shown);
+        for (QAbstractButton* button : box.buttons()) {
+            if (box.buttonRole(button) != QMessageBox::ActionRole)
+                continue;
+            QObject::connect(
+                button, &QAbstractButton::clicked, &box,
+                [&box, text] {
+                    if (auto* details = box.findChild<QTextEdit*>())
+                        details->setPlainText(messageBoxText(text, kDetailsWidth));
+                },
+                Qt::SingleShotConnection);
+        }
+    }
     box.exec();
 }

@@ -7,6 +7,12 @@ class QWidget;
 // The dialogs a person sees: Qt's, centred on the screen, owned by `owner`.
 class QtDialogs final : public Dialogs {
 public:
+    // The error report shows at most this many lines of this many characters of its text; its
+    // details hold all of it, in lines of at most kDetailsWidth characters.
+    static constexpr qsizetype kReportWidth = 60;
+    static constexpr qsizetype kReportLines = 10;
+    static constexpr qsizetype kDetailsWidth = 1000;
+
     explicit QtDialogs(QWidget* owner) : m_owner(owner) {}
     void setOwner(QWidget* owner) { m_owner = owner; }
 

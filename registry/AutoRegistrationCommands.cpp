@@ -9,8 +9,6 @@
 #include "registry/RegistryTexts.h"
 #include "registry/TTimer.h"
 
-#include <QScopedValueRollback>
-
 void TForm1::createTimer1()
 {
     Timer1 = new TTimer(this);
@@ -22,10 +20,16 @@ void TForm1::deliverTick()
 {
     // While the error report of a failed tick is open, the ticks that fall due are dropped
     // rather than piling one report on another; every other dialog lets them through.
-    if (m_tickReportOpen)
+    if (m_tickReports.isOpen())
         return;
-    const QScopedValueRollback reportOpen(m_tickReportOpen, true);
-    dispatch(&TForm1::Timer1Timer);
+    const std::optional<QString> failure = runGuarded(&TForm1::Timer1Timer);
+    if (!failure || !m_tickReports.mayOpen())
+        return;
+    m_tickReports.opened();
+    showErrorReport(*failure);
+    m_tickReports.closed();
+    // The user gets a full interval after closing the report, to reach Off among other things.
+    Timer1->restartCountdown();
 }
 
 void TForm1::On2Click()

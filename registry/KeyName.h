@@ -10,8 +10,9 @@ class TextCodec;
 // fields see them (never through the C library's locale).
 namespace keyName {
 
-// The name with every character lowered through `codec`; a character whose lower-case form the
-// codec cannot write stays as it is, so two different names never fold together by accident.
+// The name with every UTF-16 unit of its shown text upper-cased on its own, by the simple
+// mapping, as the registry compares names; a unit whose upper-case form the codec cannot write
+// stays as it is, so two different names never fold together by accident.
 QByteArray fold(const TextCodec& codec, QByteArrayView name);
 
 // The name's length in characters as the registry counts them (UTF-16 units of the shown text).

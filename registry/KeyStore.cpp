@@ -2,18 +2,16 @@
 
 #include "io/XdgFolders.h"
 #include "registry/KeyName.h"
+#include "registry/StoreFiles.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QList>
 
-#include <cerrno>
+#include <atomic>
 #include <chrono>
-#include <cstring>
 #include <sqlite3.h>
 #include <string>
-#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -23,8 +21,13 @@ constexpr char kSchema[] = "CREATE TABLE IF NOT EXISTS keys ("
                            " parent INTEGER NOT NULL," // 0 for a key directly under the hive
                            " depth INTEGER NOT NULL,"  // levels below the hive, 1 and up
                            " name BLOB NOT NULL,"      // the bytes of the first creation
-                           " folded BLOB NOT NULL,"    // the name lowered through the codec
+                           " folded BLOB NOT NULL,"    // keyName::fold of the name
                            " UNIQUE (parent, folded))";
+
+// 1: names folded to lower case; 2: folded to upper case, one UTF-16 unit at a time.
+constexpr int kSchemaVersion = 2;
+
+std::atomic<int> busyTimeoutMs = KeyStore::kBusyTimeoutMs;
 
 // The levels of a key path, or the refusal the registry would give.
 QList<QByteArrayView> levelsOf(const TextCodec& codec, QByteArrayView path)
@@ -43,27 +46,14 @@ QList<QByteArrayView> levelsOf(const TextCodec& codec, QByteArrayView path)
         const QByteArrayView level = path.sliced(start, end - start);
         if (level.isEmpty())
             throw KeyStore::Failure("empty level");
+        if (level.contains('\0'))
+            throw KeyStore::Failure("NUL in a level");
         if (keyName::length(codec, level) > KeyStore::kMaxNameLength)
             throw KeyStore::Failure("level longer than 255 characters");
         levels.append(level);
         if (end == path.size())
             return levels;
         start = end + 1;
-    }
-}
-
-// Creates the missing folders of `folder` for the user alone, as the data folder ought to be.
-void makeFolder(const QString& folder)
-{
-    QString done;
-    for (const QString& part : QDir::cleanPath(folder).split(u'/')) {
-        done += part.isEmpty() && done.isEmpty() ? QStringLiteral("/") : part + u'/';
-        if (done == u"/")
-            continue;
-        const QByteArray name = QFile::encodeName(done);
-        if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
-            throw KeyStore::Failure("cannot create " + name.toStdString() + ": " +
-                                    std::strerror(errno));
     }
 }
 
@@ -79,6 +69,8 @@ public:
     ~Statement() { sqlite3_finalize(m_statement); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
+    Statement(Statement&&) = delete;
+    Statement& operator=(Statement&&) = delete;
 
     void bind(int index, std::int64_t value)
     {
@@ -101,7 +93,23 @@ public:
             m_store.fail("step");
         return false;
     }
+    // Runs a change; false when it would break a unique rule.
+    bool stepUnlessDuplicate()
+    {
+        const int result = sqlite3_step(m_statement);
+        if (result == SQLITE_CONSTRAINT &&
+            sqlite3_extended_errcode(m_store.m_db) == SQLITE_CONSTRAINT_UNIQUE)
+            return false;
+        if (result != SQLITE_DONE)
+            m_store.fail("step");
+        return true;
+    }
     std::int64_t column(int index) const { return sqlite3_column_int64(m_statement, index); }
+    QByteArray blob(int index) const
+    {
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(m_statement, index)),
+                          sqlite3_column_bytes(m_statement, index));
+    }
     void reset() { sqlite3_reset(m_statement); }
 
 private:
@@ -128,6 +136,8 @@ public:
     }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
+    Transaction(Transaction&&) = delete;
+    Transaction& operator=(Transaction&&) = delete;
 
     void commit()
     {
@@ -142,29 +152,38 @@ private:
 
 QString KeyStore::defaultPath()
 {
+    // Not Qt's AppDataLocation: it would give each edition a store of its own. Without an
+    // absolute XDG_DATA_HOME the data folder is below HOME, which must then be absolute too, or
+    // the store would land below "/" or follow the working directory.
+    if (!QDir::isAbsolutePath(qEnvironmentVariable("XDG_DATA_HOME")) &&
+        !QDir::isAbsolutePath(qEnvironmentVariable("HOME")))
+        throw Failure("no data folder: XDG_DATA_HOME and HOME are unset or relative");
     return xdgFolders::dataHome() + QStringLiteral("/lexmorix/registry.sqlite");
+}
+
+void KeyStore::setBusyTimeoutMs(int milliseconds)
+{
+    busyTimeoutMs = milliseconds;
 }
 
 KeyStore::KeyStore(const QString& path, const TextCodec& codec) : m_codec(codec)
 {
-    makeFolder(QFileInfo(path).absolutePath());
+    prepareStoreFiles(path);
     const QByteArray file = QFile::encodeName(path);
-    if (sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+    if (sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
                         nullptr) != SQLITE_OK) {
         const std::string reason = m_db ? sqlite3_errmsg(m_db) : "out of memory";
         sqlite3_close(m_db);
         throw Failure("cannot open " + file.toStdString() + ": " + reason);
     }
     try {
-        sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+        sqlite3_busy_timeout(m_db, busyTimeoutMs);
         enterWalMode();
         exec("PRAGMA synchronous=FULL");
-        if (userVersion() == 0) {
-            Transaction transaction(*this);
-            exec(kSchema);
-            exec("PRAGMA user_version=1");
-            transaction.commit();
-        }
+        // On every open: another SQLite tool may have dropped the table. When it is there, this
+        // takes no lock.
+        exec(kSchema);
+        upgrade();
     } catch (...) {
         sqlite3_close(m_db);
         throw;
@@ -183,7 +202,7 @@ void KeyStore::enterWalMode()
     // switches the file fails its next write at once with SQLITE_BUSY, busy timeout or not, so
     // every connection waits here until it is in WAL mode. Once switched, the file stays so.
     const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(busyTimeoutMs);
     for (;;) {
         sqlite3_stmt* statement = nullptr;
         int result = sqlite3_prepare_v2(m_db, "PRAGMA journal_mode=WAL", -1, &statement, nullptr);
@@ -201,7 +220,7 @@ void KeyStore::enterWalMode()
             (result & 0xff) != SQLITE_LOCKED)
             fail("PRAGMA journal_mode=WAL");
         if (std::chrono::steady_clock::now() > deadline)
-            throw Failure("cannot switch to WAL mode");
+            throw Busy("cannot switch to WAL mode");
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
@@ -214,8 +233,12 @@ void KeyStore::exec(const char* sql)
 
 void KeyStore::fail(const char* what) const
 {
-    throw Failure(std::string(what) + ": " + sqlite3_errmsg(m_db) + " (" +
-                  std::to_string(sqlite3_extended_errcode(m_db)) + ')');
+    const int code = sqlite3_extended_errcode(m_db);
+    const std::string message =
+        std::string(what) + ": " + sqlite3_errmsg(m_db) + " (" + std::to_string(code) + ')';
+    if ((code & 0xff) == SQLITE_BUSY)
+        throw Busy(message);
+    throw Failure(message);
 }
 
 int KeyStore::userVersion()
@@ -224,6 +247,46 @@ int KeyStore::userVersion()
     // BEGIN IMMEDIATE an upgrade from reading, which fails at once instead of waiting.
     Statement version(*this, "PRAGMA user_version");
     return version.step() ? int(version.column(0)) : 0;
+}
+
+void KeyStore::upgrade()
+{
+    if (userVersion() >= kSchemaVersion)
+        return;
+    Transaction transaction(*this);
+    if (userVersion() < kSchemaVersion) { // another program may have done it meanwhile
+        refold();
+        exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
+    }
+    transaction.commit();
+}
+
+void KeyStore::refold()
+{
+    // Every folded name is made again. First each one is set apart, a NUL byte and the key's id:
+    // no name holds a NUL, so nothing finds a key set apart and no two collide. Then, in the order
+    // the keys were written, each takes its new folded name; where an earlier key of the same
+    // parent has taken it already, the later one stays set apart, with its name, case and subkeys
+    // kept in the file, and the name leads to the earlier one.
+    exec("UPDATE keys SET folded = CAST(X'00' || id AS BLOB)");
+    Statement batch(*this, "SELECT id, name FROM keys WHERE id > ?1 ORDER BY id LIMIT 1000");
+    Statement update(*this, "UPDATE keys SET folded = ?2 WHERE id = ?1");
+    for (KeyId last = -1;;) {
+        QList<std::pair<KeyId, QByteArray>> keys;
+        batch.reset();
+        batch.bind(1, last);
+        while (batch.step())
+            keys.append({batch.column(0), batch.blob(1)});
+        if (keys.isEmpty())
+            return;
+        for (const auto& [id, name] : keys) {
+            update.reset();
+            update.bind(1, id);
+            update.bind(2, keyName::fold(m_codec, name));
+            update.stepUnlessDuplicate();
+        }
+        last = keys.constLast().first;
+    }
 }
 
 int KeyStore::depthOf(KeyId key)
@@ -252,6 +315,8 @@ KeyStore::KeyId KeyStore::createKey(KeyId base, QByteArrayView path)
     const QList<QByteArrayView> levels = levelsOf(m_codec, path);
     if (levels.isEmpty())
         return base;
+    if (const std::optional<KeyId> existing = openKey(base, path))
+        return *existing;
     Transaction transaction(*this);
     int depth = depthOf(base);
     if (depth + levels.size() > kMaxDepth)

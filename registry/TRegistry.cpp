@@ -2,7 +2,7 @@
 
 #include "io/TextCodec.h"
 
-TRegistry::TRegistry(const TextCodec& codec, QString storePath)
+TRegistry::TRegistry(const TextCodec& codec, std::optional<QString> storePath)
     : m_codec(codec), m_path(std::move(storePath))
 {
 }
@@ -18,8 +18,10 @@ TRegistry::Target TRegistry::target(QByteArrayView key) const
 
 KeyStore& TRegistry::store()
 {
+    if (m_busy)
+        throw KeyStore::Busy("busy");
     if (!m_store)
-        m_store = std::make_unique<KeyStore>(m_path, m_codec);
+        m_store = std::make_unique<KeyStore>(m_path ? *m_path : KeyStore::defaultPath(), m_codec);
     return *m_store;
 }
 
@@ -34,8 +36,9 @@ bool TRegistry::OpenKey(QByteArrayView key, bool canCreate)
             m_currentKey = store().createKey(where.base, where.path);
         else
             m_currentKey = store().openKey(where.base, where.path);
+    } catch (const KeyStore::Busy&) {
+        m_busy = true;
     } catch (const KeyStore::Failure&) {
-        m_currentKey.reset();
     }
     return m_currentKey.has_value();
 }

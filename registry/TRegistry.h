@@ -20,11 +20,14 @@ class ERegistryException : public Exception {
 // path. A key text that begins with a backslash is taken from the hive root (that one backslash
 // dropped); any other from the current key when one is open, else from the hive root.
 // The store is opened on first use and closed with the object, so no handle outlives a command.
+// A store that another program keeps busy is a failure, never a missing key: once opening a key
+// found it busy, every key made through this object fails at once, without a second wait.
 class TRegistry {
 public:
     static constexpr char kFailedToCreateKey[] = "Failed to create key %1";
 
-    explicit TRegistry(const TextCodec& codec, QString storePath = KeyStore::defaultPath());
+    // Without `storePath`, the store is KeyStore::defaultPath().
+    explicit TRegistry(const TextCodec& codec, std::optional<QString> storePath = std::nullopt);
     ~TRegistry();
     TRegistry(const TRegistry&) = delete;
     TRegistry& operator=(const TRegistry&) = delete;
@@ -49,7 +52,8 @@ private:
     KeyStore& store();
 
     const TextCodec& m_codec;
-    const QString m_path;
+    const std::optional<QString> m_path;
     std::unique_ptr<KeyStore> m_store;
     std::optional<KeyStore::KeyId> m_currentKey;
+    bool m_busy = false;
 };

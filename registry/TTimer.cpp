@@ -37,13 +37,19 @@ void TTimer::setOnTimer(std::function<void()> handler)
 
 void TTimer::restart()
 {
+    restartCountdown();
+    if (mayTick() && !m_countdown.isActive())
+        throw EOutOfResources(QString::fromLatin1(kNotEnoughTimers));
+}
+
+void TTimer::restartCountdown()
+{
     m_countdown.stop();
     // An interval of 0 never ticks (QTimer would fire on every pass of the event loop).
-    if (!m_enabled || m_interval == 0 || !m_onTimer)
+    if (!mayTick())
         return;
     m_remaining = m_interval;
-    if (!startPart())
-        throw EOutOfResources(QString::fromLatin1(kNotEnoughTimers));
+    startPart();
 }
 
 bool TTimer::startPart()

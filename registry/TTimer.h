@@ -31,6 +31,9 @@ public:
     std::uint32_t interval() const { return m_interval; }
     void setInterval(std::uint32_t milliseconds);
     void setOnTimer(std::function<void()> handler);
+    // Drops the running countdown and starts a full one, when the timer may tick. A countdown
+    // the host refuses means no ticks, as in the timer's own restarts after a tick.
+    void restartCountdown();
 
     // Whether a countdown is running, and the milliseconds left of it (-1 when none runs).
     bool isCounting() const { return m_countdown.isActive(); }
@@ -38,6 +41,7 @@ public:
 
 private:
     void restart();
+    bool mayTick() const { return m_enabled && m_interval != 0 && m_onTimer; }
     bool startPart();
     void partElapsed();
 

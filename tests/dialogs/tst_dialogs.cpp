@@ -1,12 +1,16 @@
 // The dialogs a person sees, opened for real and read while they are open.
+#include "dialogs/MessageText.h"
 #include "dialogs/QtDialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 
 class TestDialogs : public QObject {
@@ -14,7 +18,46 @@ class TestDialogs : public QObject {
 private slots:
     void messageBoxesShowPlainText_data();
     void messageBoxesShowPlainText();
+    void messageBoxText_data();
+    void messageBoxText();
+    void longReportIsCutWithTheWholeTextInDetails();
 };
+
+namespace {
+
+struct ShownBox {
+    QString text;
+    QString details;
+    std::optional<Qt::TextFormat> format;
+};
+
+// Reads the message box that `show` opens, then closes it as Esc would.
+ShownBox readBox(const std::function<void()>& show)
+{
+    ShownBox shown;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (!box || !box->isVisible())
+                continue;
+            if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+                shown.text = label->text();
+                shown.format = label->textFormat();
+            }
+            // The details as the user sees them, after a click on the details button.
+            for (QAbstractButton* button : box->buttons()) {
+                if (box->buttonRole(button) == QMessageBox::ActionRole)
+                    QTest::mouseClick(button, Qt::LeftButton);
+            }
+            shown.details = box->detailedText();
+            box->reject();
+        }
+    });
+    show();
+    return shown;
+}
+
+} // namespace
 
 void TestDialogs::messageBoxesShowPlainText_data()
 {
@@ -28,27 +71,65 @@ void TestDialogs::messageBoxesShowPlainText()
     QFETCH(bool, question);
     QtDialogs dialogs(nullptr);
     const QString text = QStringLiteral("<b>12</b><br>x");
-    QString shown;
-    std::optional<Qt::TextFormat> format;
-    // Read the box while it is open, then close it as Esc would.
-    QTimer::singleShot(0, [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(widget);
-            if (!box || !box->isVisible())
-                continue;
-            if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-                shown = label->text();
-                format = label->textFormat();
-            }
-            box->reject();
-        }
+    const ShownBox shown = readBox([&] {
+        if (question)
+            QVERIFY(!dialogs.confirm(QStringLiteral("Question"), text));
+        else
+            dialogs.showError(QStringLiteral("Lexmorix"), text);
     });
-    if (question)
-        QVERIFY(!dialogs.confirm(QStringLiteral("Question"), text));
-    else
-        dialogs.showError(QStringLiteral("Lexmorix"), text);
-    QCOMPARE(format, std::optional(Qt::PlainText));
-    QCOMPARE(shown, text);
+    QCOMPARE(shown.format, std::optional(Qt::PlainText));
+    QCOMPARE(shown.text, text);
+    QCOMPARE(shown.details, QString());
+}
+
+void TestDialogs::messageBoxText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("fits") << u"Failed to create key p."_qs << 100 << 12
+                          << u"Failed to create key p."_qs;
+    QTest::newRow("lines that fit") << u"ab\ncd\n"_qs << 2 << 2 << u"ab\ncd\n"_qs;
+    QTest::newRow("broken after a blank")
+        << u"aaaa bbbb cccc"_qs << 10 << 3 << u"aaaa bbbb \ncccc"_qs;
+    QTest::newRow("a blank too early") << u"a bbbbbbbbbb"_qs << 6 << 3 << u"a bbbb\nbbbbbb"_qs;
+    QTest::newRow("no blank") << u"abcdefghij"_qs << 4 << 3 << u"abcd\nefgh\nij"_qs;
+    QTest::newRow("cut in a line") << u"abcdefghij"_qs << 4 << 2 << u"abcd\nefgh\u2026"_qs;
+    QTest::newRow("cut after a line") << u"1\n2\n3"_qs << 9 << 2 << u"1\n2\u2026"_qs;
+    QTest::newRow("no limit to the lines") << u"abcdefghij"_qs << 3 << -1 << u"abc\ndef\nghi\nj"_qs;
+    QTest::newRow("a surrogate pair stays whole")
+        << u"abc\U0001F600d"_qs << 4 << 3 << u"abc\n\U0001F600d"_qs;
+}
+
+void TestDialogs::messageBoxText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    QFETCH(int, lines);
+    QFETCH(QString, shown);
+    QCOMPARE(lines < 0 ? ::messageBoxText(text, width) : ::messageBoxText(text, width, lines),
+             shown);
+}
+
+// A report holding a megabyte of a field's text opens at once: a few wrapped lines of it in the
+// box, all of it in the details, selectable.
+void TestDialogs::longReportIsCutWithTheWholeTextInDetails()
+{
+    QtDialogs dialogs(nullptr);
+    const QString text = u"Failed to create key "_qs + QString(1 << 20, u'x') + u'.';
+    const ShownBox shown = readBox([&] { dialogs.showError(QStringLiteral("Lexmorix"), text); });
+    QCOMPARE(shown.format, std::optional(Qt::PlainText));
+    QVERIFY(shown.text.startsWith(u"Failed to create key xxx"));
+    QVERIFY(shown.text.endsWith(u'\u2026'));
+    QVERIFY(shown.text.size() <= QtDialogs::kReportWidth * QtDialogs::kReportLines + 20);
+    // Lines of a thousand characters lay out at once; the breaks are all that was added.
+    const QStringList lines = shown.details.split(u'\n');
+    QVERIFY(std::all_of(lines.begin(), lines.end(), [](const QString& line) {
+        return line.size() <= QtDialogs::kDetailsWidth + 1;
+    }));
+    QCOMPARE(lines.join(QString()), text);
 }
 
 QTEST_MAIN(TestDialogs)

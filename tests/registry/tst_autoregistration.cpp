@@ -4,6 +4,7 @@
 #include "lists/ListFile.h"
 #include "lists/storage/ListModel.h"
 #include "registry/TTimer.h"
+#include "registry/TickReports.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestWorkspace.h"
 #include "support/WindowFixture.h"
@@ -245,8 +246,10 @@ private slots:
         QVERIFY(window.dialogs.errors.isEmpty());
     }
 
-    // A save that fails ends the tick there, every time, and the timer goes on.
-    void failingSaveReportsEveryTick()
+    // A save that fails ends the tick there, every time, and the timer goes on. A tick that keeps
+    // failing does not lock the user out: after its report is closed, the next reports wait a
+    // few seconds, and the ticks in between fail silently.
+    void failingSaveEndsEveryTick()
     {
         QDir().mkdir("autoreg.log");
         WindowFixture window;
@@ -255,16 +258,27 @@ private slots:
         primary.setText("x");
         window.dialogs.answerPrompt("10");
         window.trigger("On2");
-        QTRY_VERIFY(window.dialogs.errors.size() >= 3);
+        QTRY_VERIFY(primary.items().size() >= 10);
         window.trigger("Off2");
-        const auto errors = window.dialogs.errors;
-        QCOMPARE(primary.items().size(), errors.size());
+        QCOMPARE(window.dialogs.errors.size(), 1);
         QCOMPARE(window.form().ComboBox2->items().size(), 0);
         QVERIFY(!m_workspace->exists("autoreg_2.log"));
         const QString expected =
             "Cannot create file \"" + QDir::current().absoluteFilePath("autoreg.log") + "\". ";
-        for (const auto& error : errors)
-            QVERIFY2(error.text.startsWith(expected), qPrintable(error.text));
+        QVERIFY2(window.dialogs.errors[0].text.startsWith(expected),
+                 qPrintable(window.dialogs.errors[0].text));
+    }
+
+    // A failing tick reports again once the quiet time after the last report is over.
+    void reportsComeAgainAfterTheQuietTime()
+    {
+        TickReports reports(50);
+        QVERIFY(reports.mayOpen());
+        reports.opened();
+        QVERIFY(reports.isOpen() && !reports.mayOpen());
+        reports.closed();
+        QVERIFY(!reports.mayOpen());
+        QTRY_VERIFY(reports.mayOpen());
     }
 
     // Ticks come while a prompt is open: here between the two prompts of a data take.
@@ -288,34 +302,44 @@ private slots:
     }
 
     // While a failed tick's report is open, further ticks are dropped, not piled up; once it is
-    // closed they come again. Any other report lets them through.
+    // closed they come again, the first one a full interval later. Any other report lets them
+    // through.
     void aTicksReportHoldsTheTicks()
     {
+        constexpr int kInterval = 100;
         QDir().mkdir("autoreg.log");
         LoopingDialogs dialogs;
         TForm1 form(Edition::Full, dialogs, utf8());
         TComboBox& primary = *form.ComboBox1;
         qsizetype atReport = -1, afterWaiting = -1;
+        QElapsedTimer sinceClosed;
+        qint64 firstTickAfterClosing = -1;
+        QObject::connect(&primary.items(), &QAbstractItemModel::rowsInserted, [&] {
+            if (sinceClosed.isValid() && firstTickAfterClosing < 0)
+                firstTickAfterClosing = sinceClosed.elapsed();
+        });
         dialogs.whileOpen = [&](const QString&) {
-            if (atReport >= 0)
-                return;
             atReport = primary.items().size();
             // Let the timer come due several times while this report is open.
             int due = 0;
             QTimer witness;
             witness.setTimerType(Qt::PreciseTimer);
             QObject::connect(&witness, &QTimer::timeout, [&] { ++due; });
-            witness.start(10);
+            witness.start(kInterval / 4);
             QTRY_VERIFY(due >= 6);
             afterWaiting = primary.items().size();
+            sinceClosed.start();
         };
-        dialogs.script.answerPrompt("10");
+        dialogs.script.answerPrompt(QString::number(kInterval));
         form.findChild<QAction*>("On2")->trigger();
-        QTRY_VERIFY(dialogs.script.errors.size() >= 3);
+        QTRY_VERIFY(primary.items().size() >= 3);
         form.findChild<QAction*>("Off2")->trigger();
         QCOMPARE(atReport, 1);
         QCOMPARE(afterWaiting, 1);
         QCOMPARE(dialogs.deepest, 1);
+        QCOMPARE(dialogs.script.errors.size(), 1);
+        QVERIFY2(firstTickAfterClosing >= kInterval - 5,
+                 qPrintable(QString::number(firstTickAfterClosing)));
     }
 
     void otherReportsLetTicksThrough()

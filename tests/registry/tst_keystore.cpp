@@ -18,6 +18,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <optional>
 #include <sqlite3.h>
@@ -65,6 +66,45 @@ QString refusal(const QByteArray& text)
 {
     return QStringLiteral("Failed to create key ") + utf8().decode(text);
 }
+
+mode_t modeOf(const QString& path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return mode_t(-1);
+    return info.st_mode & 07777;
+}
+
+// Another program in the middle of a write: it holds the store's write lock until it goes, or
+// until `releaseAfterMs` when that is given.
+class LockHolder {
+public:
+    explicit LockHolder(std::optional<int> releaseAfterMs = std::nullopt)
+    {
+        sqlite3_open(QFile::encodeName(storeFile::path()).constData(), &m_db);
+        QCOMPARE(sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        if (releaseAfterMs)
+            m_release = std::thread([this, ms = *releaseAfterMs] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+            });
+    }
+    ~LockHolder()
+    {
+        if (m_release.joinable())
+            m_release.join();
+        sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(m_db);
+    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    LockHolder(LockHolder&&) = delete;
+    LockHolder& operator=(LockHolder&&) = delete;
+
+private:
+    sqlite3* m_db = nullptr;
+    std::thread m_release;
+};
 
 } // namespace
 
@@ -183,6 +223,31 @@ private slots:
             << QByteArrayList{"Lexmora\\\x8a\xe8", "Lexmora\\\xb5"} << true;
         QTest::newRow("the program's key")
             << QByteArrayList{"\\LEXMORA\\x"} << QByteArrayList{"Lexmora\\x"} << false;
+        // Each UTF-16 unit is upper-cased on its own, by its simple mapping.
+        const auto utf8Of = [](std::initializer_list<char16_t> units) {
+            return QString(reinterpret_cast<const QChar*>(units.begin()), qsizetype(units.size()))
+                .toUtf8();
+        };
+        const QByteArray dottedI = utf8Of({0x130}), iDot = utf8Of({u'i', 0x307});
+        QTest::newRow("dotted capital I and i with a dot stay apart")
+            << QByteArrayList{dottedI, iDot}
+            << QByteArrayList{"Lexmora\\" + dottedI, "Lexmora\\" + iDot} << false;
+        const QByteArray kelvin = utf8Of({0x212A});
+        QTest::newRow("Kelvin sign and k stay apart")
+            << QByteArrayList{kelvin, "k", "K"}
+            << QByteArrayList{"Lexmora\\" + kelvin, "Lexmora\\k"} << false;
+        const QByteArray capitalSharpS = utf8Of({0x1E9E}), sharpS = utf8Of({0xDF});
+        QTest::newRow("capital and small sharp s stay apart")
+            << QByteArrayList{capitalSharpS, sharpS}
+            << QByteArrayList{"Lexmora\\" + capitalSharpS, "Lexmora\\" + sharpS} << false;
+        const QByteArray sigma = utf8Of({0x3A3}), finalSigma = utf8Of({0x3C2});
+        QTest::newRow("final sigma is sigma") << QByteArrayList{finalSigma, sigma, utf8Of({0x3C3})}
+                                              << QByteArrayList{"Lexmora\\" + finalSigma} << false;
+        const QByteArray deseret = utf8Of({0xD801, 0xDC00}),
+                         smallDeseret = utf8Of({0xD801, 0xDC28});
+        QTest::newRow("a surrogate pair keeps its case")
+            << QByteArrayList{deseret, smallDeseret}
+            << QByteArrayList{"Lexmora\\" + deseret, "Lexmora\\" + smallDeseret} << false;
     }
     void lettersCaseIsIgnoredAndKept()
     {
@@ -206,12 +271,31 @@ private slots:
         QTest::newRow("not a database") << QByteArray("file");
         QTest::newRow("a folder in the file's place") << QByteArray("folder");
         QTest::newRow("a file in the folder's place") << QByteArray("parent");
+        QTest::newRow("a link in the file's place") << QByteArray("link");
+        QTest::newRow("a FIFO in the file's place") << QByteArray("fifo");
+        QTest::newRow("a folder of another user") << QByteArray("folder owner");
+        QTest::newRow("a file of another user") << QByteArray("file owner");
     }
     void storeFailures()
     {
         QFETCH(QByteArray, damage);
         QDir data(m_workspace->path() + "/data");
-        if (damage == "file") {
+        const QByteArray folder = QFile::encodeName(data.filePath("lexmorix"));
+        const QString linkTarget = m_workspace->filePath("elsewhere.sqlite");
+        if (damage.endsWith("owner")) {
+            if (::geteuid() != 0)
+                QSKIP("needs root to give a file to another user");
+            TRegistry(utf8()).CreateKey("\\x");
+            const QByteArray path =
+                damage == "folder owner" ? folder : QFile::encodeName(storeFile::path());
+            QCOMPARE(::chown(path.constData(), 65534, 65534), 0);
+        } else if (damage == "link") {
+            data.mkpath("lexmorix");
+            QVERIFY(QFile::link(linkTarget, storeFile::path()));
+        } else if (damage == "fifo") {
+            data.mkpath("lexmorix");
+            QCOMPARE(::mkfifo(QFile::encodeName(storeFile::path()).constData(), 0600), 0);
+        } else if (damage == "file") {
             data.mkpath("lexmorix");
             QFile file(storeFile::path());
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -232,6 +316,123 @@ private slots:
         } catch (const ERegistryException& e) {
             QCOMPARE(e.message(), refusal("\\a%1"));
         }
+        QVERIFY(!QFileInfo::exists(linkTarget));
+    }
+
+    // The store and everything beside it are for the user alone, whatever the folder was.
+    void storeIsPrivate()
+    {
+        QDir data(m_workspace->path() + "/data");
+        data.mkpath("lexmorix");
+        QCOMPARE(::chmod(QFile::encodeName(data.filePath("lexmorix")).constData(), 0755), 0);
+        QCOMPARE(modeOf(data.filePath("lexmorix")), mode_t(0755));
+        {
+            KeyStore store(KeyStore::defaultPath(), utf8());
+            store.createKey(KeyStore::kRoot, "Lexmora");
+            QCOMPARE(modeOf(data.filePath("lexmorix")), mode_t(0700));
+            for (const char* file : {"", "-wal", "-shm"})
+                QCOMPARE(modeOf(storeFile::path() + file), mode_t(0600));
+        }
+        // A store left readable by others is tightened when next opened.
+        QCOMPARE(::chmod(QFile::encodeName(storeFile::path()).constData(), 0644), 0);
+        TRegistry registry(utf8());
+        QVERIFY(registry.OpenKey("Lexmora", true));
+        QCOMPARE(modeOf(storeFile::path()), mode_t(0600));
+    }
+
+    // The data folder comes from XDG_DATA_HOME only when it is absolute, else from HOME; with
+    // neither, there is no store, and nothing is written anywhere else.
+    void dataFolder_data()
+    {
+        QTest::addColumn<QByteArray>("dataHome");
+        QTest::addColumn<QByteArray>("home");
+        QTest::addColumn<QString>("store"); // below the workspace; empty: none
+        QTest::newRow("absolute") << QByteArray("/data") << QByteArray("/home")
+                                  << "/data/lexmorix/registry.sqlite";
+        QTest::newRow("relative") << QByteArray("data") << QByteArray("/home")
+                                  << "/home/.local/share/lexmorix/registry.sqlite";
+        QTest::newRow("unset") << QByteArray() << QByteArray("/home")
+                               << "/home/.local/share/lexmorix/registry.sqlite";
+        QTest::newRow("relative, and a relative home")
+            << QByteArray("data") << QByteArray("home") << QString();
+        QTest::newRow("unset, and no home") << QByteArray() << QByteArray() << QString();
+    }
+    void dataFolder()
+    {
+        QFETCH(QByteArray, dataHome);
+        QFETCH(QByteArray, home);
+        QFETCH(QString, store);
+        const auto setOrUnset = [this](const char* name, const QByteArray& value) {
+            if (value.isEmpty())
+                qunsetenv(name);
+            else
+                qputenv(name, value.startsWith('/') ? QFile::encodeName(m_workspace->path()) + value
+                                                    : value);
+        };
+        setOrUnset("XDG_DATA_HOME", dataHome);
+        setOrUnset("HOME", home);
+        WindowFixture window;
+        window.showAndActivate();
+        window.form().ComboBox1->setText("p");
+        window.trigger("WriteDatasFromRegistryDatabase1");
+        window.trigger("ReadDatasFromRegistryDatabase1");
+        if (store.isEmpty()) {
+            QCOMPARE(window.dialogs.errors.size(), 1);
+            QCOMPARE(window.dialogs.errors.first().text, QStringLiteral("Failed to create key p."));
+        } else {
+            QVERIFY(window.dialogs.errors.isEmpty());
+            QCOMPARE(KeyStore::defaultPath(), m_workspace->path() + store);
+            QCOMPARE(storeFile::keys(), QByteArrayList({"Lexmora", "Lexmora\\p"}));
+        }
+        QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
+    }
+
+    // Another SQLite tool may drop the table; the next open makes it again.
+    void droppedTableIsMadeAgain()
+    {
+        TRegistry(utf8()).CreateKey("\\a");
+        QVERIFY(storeFile::exec("DROP TABLE keys"));
+        TRegistry registry(utf8());
+        QVERIFY(registry.OpenKey("Lexmora", true));
+        registry.CreateKey("b");
+        QCOMPARE(storeFile::keys(), QByteArrayList({"Lexmora", "Lexmora\\b"}));
+    }
+
+    // A store written when names were compared lowered is folded anew when opened. Where two of
+    // its keys now fold alike, the first written is the one found by name, and the later one
+    // stays in the file with its subkeys.
+    void olderStoreIsRefolded()
+    {
+        QDir(m_workspace->path() + "/data").mkpath("lexmorix");
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(storeFile::path()).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db,
+                              "CREATE TABLE keys (id INTEGER PRIMARY KEY, parent INTEGER NOT NULL,"
+                              " depth INTEGER NOT NULL, name BLOB NOT NULL, folded BLOB NOT NULL,"
+                              " UNIQUE (parent, folded));"
+                              "INSERT INTO keys VALUES"
+                              " (1, 0, 1, CAST('Lexmora' AS BLOB), CAST('lexmora' AS BLOB)),"
+                              " (2, 1, 2, CAST('\xce\xa3' AS BLOB), CAST('\xcf\x83' AS BLOB)),"
+                              " (3, 1, 2, CAST('\xcf\x82' AS BLOB), CAST('\xcf\x82' AS BLOB)),"
+                              " (4, 3, 3, CAST('child' AS BLOB), CAST('child' AS BLOB)),"
+                              " (5, 1, 2, CAST('Apple' AS BLOB), CAST('apple' AS BLOB));"
+                              "PRAGMA user_version=1;",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+
+        TRegistry registry(utf8());
+        QVERIFY(registry.OpenKey("LEXMORA", true));
+        registry.CreateKey("APPLE");
+        registry.CreateKey("\xcf\x83\\x"); // small sigma leads to the first written
+        QCOMPARE(storeFile::query("PRAGMA user_version"), QByteArray("2"));
+        QCOMPARE(storeFile::keys(),
+                 QByteArrayList({"Lexmora", "Lexmora\\Apple", "Lexmora\\\xce\xa3",
+                                 "Lexmora\\\xce\xa3\\x", "Lexmora\\\xcf\x82",
+                                 "Lexmora\\\xcf\x82\\child"}));
+        QCOMPARE(storeFile::query("SELECT hex(folded) FROM keys WHERE id = 5"),
+                 QByteArray("APPLE").toHex().toUpper());
     }
 
     // Two programs writing at the same moment both succeed: one waits for the other's write.
@@ -330,7 +531,11 @@ private slots:
         m_workspace.emplace();
         RememberedPair::process() = {};
     }
-    void cleanup() { m_workspace.reset(); }
+    void cleanup()
+    {
+        KeyStore::setBusyTimeoutMs(KeyStore::kBusyTimeoutMs);
+        m_workspace.reset();
+    }
 
     void writeThenRead_data()
     {
@@ -484,6 +689,42 @@ private slots:
         window.trigger("WriteDatasFromRegistryDatabase1"); // Read has put "p" back
         QCOMPARE(window.dialogs.errors.size(), 2);
         QCOMPARE(window.dialogs.errors.last().text, QStringLiteral("Failed to create key p."));
+    }
+
+    // Another program holding the write lock: keys that exist are found without it, and a busy
+    // store fails the command instead of sending the keys elsewhere, with one wait only.
+    void anotherProgramHoldsTheLock()
+    {
+        WindowFixture window;
+        window.showAndActivate();
+        TForm1& form = window.form();
+        form.ComboBox1->setText("p");
+        form.ComboBox2->setText("s");
+        window.trigger("WriteDatasFromRegistryDatabase1");
+        {
+            const LockHolder lock;
+            KeyStore::setBusyTimeoutMs(0); // any wait for the lock fails at once
+            form.ComboBox2->setText("");
+            window.trigger("WriteDatasFromRegistryDatabase1");
+            form.ComboBox1->setText("");
+            window.trigger("ReadDatasFromRegistryDatabase1");
+            QVERIFY(window.dialogs.errors.isEmpty());
+            QCOMPARE(form.ComboBox1->text(), QByteArray("p"));
+        }
+
+        // The program's key is missing, and the lock goes while the command still runs: the
+        // command that found the store busy ends there.
+        QVERIFY(storeFile::exec("DELETE FROM keys"));
+        form.ComboBox2->setText("s2");
+        KeyStore::setBusyTimeoutMs(400);
+        {
+            const LockHolder lock(700);
+            window.trigger("WriteDatasFromRegistryDatabase1");
+        }
+        QCOMPARE(window.dialogs.errors.size(), 1);
+        QCOMPARE(window.dialogs.errors.first().text, QStringLiteral("Failed to create key p."));
+        QCOMPARE(storeFile::keys(), QByteArrayList());
+        QCOMPARE(RememberedPair::process().secondary, QByteArray());
     }
 
 private:

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+#include <limits>
+
+// A message as a message box can lay out at once, whatever its length: lines of at most `width`
+// characters, broken at the last blank of the line where there is one in its second half and
+// anywhere else (never inside a surrogate pair), and at most `lines` of them; when that leaves
+// part of the text out, the last line ends in an ellipsis. Lines that fit are kept as they are.
+// Qt lays out a line of a million characters in seconds, a thousand lines of a thousand at once.
+QString messageBoxText(const QString& text, qsizetype width,
+                       qsizetype lines = std::numeric_limits<qsizetype>::max());

@@ -1,0 +1,12 @@
+#include "registry/TickReports.h"
+
+bool TickReports::mayOpen() const
+{
+    return !m_open && (!m_lastClosed.isValid() || m_lastClosed.hasExpired(m_quietMs));
+}
+
+void TickReports::closed()
+{
+    m_open = false;
+    m_lastClosed.start();
+}

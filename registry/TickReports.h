@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QElapsedTimer>
+
+// When the error report of a failing timer tick may open. A tick that fails on every interval
+// must not lock the user out of Off: no report opens while another tick's report is open, nor
+// sooner than a quiet time after the last one closed. The ticks in between still run and fail.
+class TickReports {
+public:
+    static constexpr int kQuietMs = 5000;
+
+    explicit TickReports(int quietMs = kQuietMs) : m_quietMs(quietMs) {}
+
+    bool isOpen() const { return m_open; }
+    bool mayOpen() const;
+    void opened() { m_open = true; }
+    void closed();
+
+private:
+    const int m_quietMs;
+    bool m_open = false;
+    QElapsedTimer m_lastClosed; // invalid until the first report closes
+};
