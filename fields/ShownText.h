@@ -22,6 +22,10 @@ struct Prefix {
 // a piece of shown text may begin or end.
 qsizetype characterStart(const QString& text, qsizetype position);
 
+// `position`, or the next place after it where a character as the user sees it begins: never
+// between a letter and its accent, or inside an emoji with its modifier.
+qsizetype graphemeStart(const QString& text, qsizetype position);
+
 // The first `maxCharacters` UTF-16 units that `bytes` decode to, never splitting a surrogate pair.
 Prefix decodePrefix(const TextCodec& codec, QByteArrayView bytes, qsizetype maxCharacters);
 
