@@ -4,7 +4,8 @@
 // it; and typing at the end of an entry of 1 MiB. Keys are typed as key presses, each timed on
 // its own: the median and the worst are shown, with the processor time of this thread.
 //
-//   build/bench/bench_fields
+//   build/bench/bench_fields [paste | huge | mebibyte]     (one part only)
+#include "fields/DropDownList.h"
 #include "fields/FieldEdit.h"
 #include "fields/TComboBox.h"
 #include "io/TextCodec.h"
@@ -35,8 +36,7 @@ struct Sample {
     double cpu = 0;
 };
 
-template <typename Step>
-Sample timed(Step&& step)
+template <typename Step> Sample timed(Step&& step)
 {
     QElapsedTimer wall;
     wall.start();
@@ -130,6 +130,53 @@ int pasteAndType(TComboBox& field, qsizetype size, const char* pasteLabel, const
     return check(edit->text().size() == size + 40, "every key typed") ? 0 : 1;
 }
 
+int huge(TComboBox& field)
+{
+    // An entry of 100 MB of random text beginning "90", after the random ones of letters.
+    const QByteArray huge = "90" + randomText(100'000'000 - 2, 5).toUtf8();
+    field.items().append(huge);
+    const int hugeIndex = int(field.items().size() - 1);
+    field.setItemIndex(hugeIndex - 1);
+    press(field.lineEdit(), Qt::Key_End); // no selection: Down chooses, not types over
+    const Sample choose = timed([&] { press(field.lineEdit(), Qt::Key_Down); });
+    reportOne("choose the 100 MB entry (Down)", choose, 1e3, "ms");
+    if (!check(field.itemIndex() == hugeIndex && field.text() == huge, "the entry is whole"))
+        return 1;
+    // Chosen again from the open list while it is still chosen and unedited.
+    field.showPopup();
+    QCoreApplication::processEvents();
+    const Sample again = timed([&] { press(field.popupList(), Qt::Key_Return); });
+    reportOne("choose it again from the list, unedited", again, 1e3, "ms");
+    if (!check(field.itemIndex() == hugeIndex, "chosen again"))
+        return 1;
+
+    std::vector<Sample> completing;
+    for (int i = 0; i < 20; ++i) {
+        field.setText({});
+        completing.push_back(timed([&] { press(field.lineEdit(), Qt::Key_9, {}, u"9"_qs); }));
+        completing.push_back(timed([&] { press(field.lineEdit(), Qt::Key_0, {}, u"0"_qs); }));
+    }
+    reportMany("completion key onto the 100 MB entry", completing);
+    if (!check(field.itemIndex() == hugeIndex && field.text() == huge, "completion is whole"))
+        return 1;
+
+    return 0;
+}
+
+int mebibyte(TComboBox& field)
+{
+    // An entry of 1 MiB of random text, chosen, then typed into at its end.
+    field.clear();
+    fillRandom(field, 100'000, 3);
+    const QByteArray mebibyte = randomText(1 << 20, 9).toUtf8();
+    field.items().append(mebibyte);
+    field.setItemIndex(int(field.items().size() - 1));
+    press(field.lineEdit(), Qt::Key_End);
+    QCoreApplication::processEvents();
+    reportMany("a key at the end of an entry of 1 MiB", typeLetters(field, 40, 13));
+    return check(field.text().startsWith(mebibyte), "typed after the entry") ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -142,44 +189,18 @@ int main(int argc, char** argv)
     field.lineEdit()->setFocus();
     QCoreApplication::processEvents();
     fillRandom(field, 100'000, 3);
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const auto runs = [&](const char* part) {
+        return only.isEmpty() || only == QLatin1String(part);
+    };
 
-    if (pasteAndType(field, 10'000'000, "paste 10 MB over the text", "a key after it") != 0)
-        return 1;
-    if (pasteAndType(field, 100'000'000, "paste 100 MB over the text", "a key after it") != 0)
-        return 1;
-
-    // An entry of 100 MB of random text beginning "zq", after the random ones.
-    const QByteArray huge = "zq" + randomText(100'000'000 - 2, 5).toUtf8();
-    field.items().append(huge);
-    const int hugeIndex = int(field.items().size() - 1);
-    field.setItemIndex(hugeIndex - 1);
-    press(field.lineEdit(), Qt::Key_End); // no selection: Down chooses, not types over
-    const Sample choose = timed([&] { press(field.lineEdit(), Qt::Key_Down); });
-    reportOne("choose the 100 MB entry (Down)", choose, 1e3, "ms");
-    if (!check(field.itemIndex() == hugeIndex && field.text() == huge, "the entry is whole"))
-        return 1;
-    press(field.lineEdit(), Qt::Key_Up);
-    const Sample again = timed([&] { press(field.lineEdit(), Qt::Key_Down); });
-    reportOne("choose it again (Up, then Down timed)", again, 1e3, "ms");
-
-    std::vector<Sample> completing;
-    for (int i = 0; i < 20; ++i) {
-        field.setText({});
-        completing.push_back(timed([&] { press(field.lineEdit(), Qt::Key_Z, {}, u"z"_qs); }));
-        completing.push_back(timed([&] { press(field.lineEdit(), Qt::Key_Q, {}, u"q"_qs); }));
+    if (runs("paste")) {
+        if (pasteAndType(field, 10'000'000, "paste 10 MB over the text", "a key after it") != 0)
+            return 1;
+        if (pasteAndType(field, 100'000'000, "paste 100 MB over the text", "a key after it") != 0)
+            return 1;
     }
-    reportMany("completion key onto the 100 MB entry", completing);
-    if (!check(field.itemIndex() == hugeIndex && field.text() == huge, "completion is whole"))
+    if (runs("huge") && huge(field) != 0)
         return 1;
-
-    // An entry of 1 MiB of random text, chosen, then typed into at its end.
-    field.clear();
-    fillRandom(field, 100'000, 3);
-    const QByteArray mebibyte = randomText(1 << 20, 9).toUtf8();
-    field.items().append(mebibyte);
-    field.setItemIndex(int(field.items().size() - 1));
-    press(field.lineEdit(), Qt::Key_End);
-    QCoreApplication::processEvents();
-    reportMany("a key at the end of an entry of 1 MiB", typeLetters(field, 40, 13));
-    return check(field.text().startsWith(mebibyte), "typed after the entry") ? 0 : 1;
+    return runs("mebibyte") ? mebibyte(field) : 0;
 }

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 
-namespace completion {
 namespace {
 
 // Bytes decoded at a time while an entry is compared with a long key.
@@ -32,6 +31,22 @@ public:
         }
         return text.isEmpty() || m_typed.sliced(offset - m_before.size(), text.size())
                                          .compare(text, Qt::CaseInsensitive) == 0;
+    }
+
+    // Whether the key begins with `text` exactly.
+    bool beginsWith(QStringView text) const
+    {
+        if (text.size() > size())
+            return false;
+        const qsizetype inBefore = std::min(text.size(), m_before.size());
+        return m_before.first(inBefore) == text.first(inBefore) &&
+               m_typed.first(text.size() - inBefore) == text.sliced(inBefore);
+    }
+
+    static bool sameIgnoringCase(QStringView a, QStringView b)
+    {
+        // Mostly the same exactly, which is far quicker to see.
+        return a == b || a.compare(b, Qt::CaseInsensitive) == 0;
     }
 
     QString text(qsizetype offset, qsizetype characters) const
@@ -79,9 +94,11 @@ qsizetype pieceEnd(QByteArrayView bytes, qsizetype wanted)
 }
 
 // Whether `entry` begins with the whole key, ignoring case as the codec compares: the entry is
-// decoded a piece at a time and the comparison stops at the first difference.
-bool beginsWith(const TextCodec& codec, QByteArrayView entry, const Key& key)
+// decoded a piece at a time and the comparison stops at the first difference. Where it does not,
+// `proof` is how many of the key's first characters show it.
+bool beginsWith(const TextCodec& codec, QByteArrayView entry, const Key& key, qsizetype& proof)
 {
+    proof = key.size();
     // No byte decodes to more than one UTF-16 unit.
     if (entry.size() < key.size())
         return false;
@@ -98,11 +115,13 @@ bool beginsWith(const TextCodec& codec, QByteArrayView entry, const Key& key)
     qsizetype compared = 0;
     qsizetype offset = 0;
     while (compared < key.size()) {
+        proof = compared + 1;
         if (offset >= entry.size())
             return false;
         const qsizetype end = pieceEnd(entry, offset + kPieceBytes);
         QString piece = codec.decode(entry.sliced(offset, end - offset));
         piece.truncate(std::min(piece.size(), key.size() - compared));
+        proof = compared + piece.size();
         if (!key.continuesWith(compared, piece))
             return false;
         compared += piece.size();
@@ -113,19 +132,21 @@ bool beginsWith(const TextCodec& codec, QByteArrayView entry, const Key& key)
 
 } // namespace
 
-qsizetype findFirst(const ListModel& items, QStringView before, QStringView typed)
+qsizetype CompletionSearch::findFirst(QStringView before, QStringView typed)
 {
     const Key key(before, typed);
     const QString head = key.head(kHeadCharacters);
-    const QByteArray headBytes = items.codec().encode(head);
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype found = items.findFirstStartingWith(headBytes, from);
-        if (found < 0 || head.size() == key.size() ||
-            beginsWith(items.codec(), items.at(found), key))
+    const QByteArray headBytes = m_items.codec().encode(head);
+    for (qsizetype from = 0;;) {
+        const qsizetype found = m_items.findFirstStartingWith(headBytes, from);
+        if (found < 0 || head.size() == key.size())
             return found;
         from = found + 1;
+        if (found == m_rejected.index && key.beginsWith(m_rejected.proof))
+            continue;
+        qsizetype proof = 0;
+        if (beginsWith(m_items.codec(), m_items.at(found), key, proof))
+            return found;
+        m_rejected = {found, key.text(0, proof)};
     }
 }
-
-} // namespace completion

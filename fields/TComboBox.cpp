@@ -55,7 +55,7 @@ KeyText keyText(const QKeyEvent& key)
 TComboBox::TComboBox(const TextCodec& codec, QWidget* parent)
     : QWidget(parent), m_codec(codec), m_items(new ListModel(codec, this)),
       m_edit(new FieldEdit(this)), m_dropButton(new QToolButton(this)),
-      m_popup(new DropDownList(*m_items, this))
+      m_popup(new DropDownList(*m_items, this)), m_search(*m_items)
 {
     setFocusProxy(m_edit);
     m_edit->setObjectName(QStringLiteral("edit"));
@@ -93,8 +93,8 @@ TComboBox::TComboBox(const TextCodec& codec, QWidget* parent)
 
     // The list changes only from code; the chosen entry follows it as a list box's selection
     // would: lost when its entry goes, shifted when an entry before it goes.
-    connect(m_items, &QAbstractItemModel::modelAboutToBeReset, this, &TComboBox::keepRestOwned);
-    connect(m_items, &QAbstractItemModel::rowsAboutToBeRemoved, this, &TComboBox::keepRestOwned);
+    connect(m_items, &QAbstractItemModel::modelAboutToBeReset, this, &TComboBox::listLosesEntries);
+    connect(m_items, &QAbstractItemModel::rowsAboutToBeRemoved, this, &TComboBox::listLosesEntries);
     connect(m_items, &QAbstractItemModel::modelReset, this, [this] { m_itemIndex = -1; });
     connect(m_items, &QAbstractItemModel::rowsRemoved, this,
             [this](const QModelIndex&, int first, int last) {
@@ -368,8 +368,7 @@ void TComboBox::typeText(const QString& typed)
     // the text may be a pasted hundred megabytes.
     const QString& current = m_edit->text();
     const qsizetype keyEnd = m_edit->hasSelectedText() ? m_edit->selectionStart() : current.size();
-    const qsizetype found =
-        completion::findFirst(*m_items, QStringView(current).first(keyEnd), shown);
+    const qsizetype found = m_search.findFirst(QStringView(current).first(keyEnd), shown);
     if (found < 0 || found > INT_MAX) {
         dropWholeText();
         m_edit->insert(shown);
@@ -536,8 +535,9 @@ void TComboBox::dropWholeText()
     m_shown = ShownEntry();
 }
 
-void TComboBox::keepRestOwned()
+void TComboBox::listLosesEntries()
 {
+    m_search.forget();
     if (m_shown.index < 0)
         return;
     if (m_shown.cut)

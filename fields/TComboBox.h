@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fields/CompletionSearch.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QWidget>
@@ -95,7 +97,7 @@ private:
     void showEntry(qsizetype index);
     void dropWholeText();
     // The list is about to lose entries: a shown entry's rest is copied out of it.
-    void keepRestOwned();
+    void listLosesEntries();
     void raiseChange(int newIndex, bool onlyIfDifferent = false);
 
     const TextCodec& m_codec;
@@ -103,6 +105,7 @@ private:
     FieldEdit* m_edit;
     QToolButton* m_dropButton;
     DropDownList* m_popup;
+    CompletionSearch m_search;
     int m_itemIndex = -1;
     int m_rowHeight = 16;
     Caret m_caret;
