@@ -140,13 +140,14 @@ void FieldEdit::wordStep(bool next, bool mark)
 
 void FieldEdit::deleteWord(bool forward)
 {
-    if (!hasSelectedText()) {
-        if (forward)
-            cursorWordForward(true);
-        else
-            cursorWordBackward(true);
-    }
-    del();
+    // As a line edit: the caret takes the selection on to the word's edge, and what is then
+    // selected goes.
+    if (forward)
+        cursorWordForward(true);
+    else
+        cursorWordBackward(true);
+    if (hasSelectedText())
+        del();
 }
 
 bool FieldEdit::isEditingKey(QKeyEvent* key) const
