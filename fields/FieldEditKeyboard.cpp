@@ -1,6 +1,8 @@
 // The field's text box and the keyboard: editing keys, input methods and the focus.
 #include "fields/FieldEdit.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QTextCharFormat>
@@ -172,6 +174,13 @@ void FieldEdit::keyPressEvent(QKeyEvent* event)
 
 bool FieldEdit::handleEditingKey(QKeyEvent* key)
 {
+    if (key->key() == Qt::Key_Insert &&
+        key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) &&
+        key->matches(QKeySequence::Paste) && QGuiApplication::clipboard()->supportsSelection()) {
+        // Where there is a primary selection, this paste takes it, as in a line edit.
+        pasteFrom(QClipboard::Selection);
+        return true;
+    }
     if (const EditingKey* editing = editingKeyOf(key)) {
         editing->action(*this);
         return true;
