@@ -86,6 +86,15 @@ Outcome runKeys(Edit& edit, const QString& text, int start, int length, QTestEve
             QGuiApplication::clipboard()->text(), edits.count()};
 }
 
+void expectLineEditAlike(const Outcome& field, const Outcome& line)
+{
+    QCOMPARE(field.text, line.text);
+    QCOMPARE(field.cursor, line.cursor);
+    QCOMPARE(field.selected, line.selected);
+    QCOMPARE(field.clipboard, line.clipboard);
+    QCOMPARE(field.edits, line.edits);
+}
+
 QRect caretRect(const FieldEdit& field)
 {
     return field.inputMethodQuery(Qt::ImCursorRectangle).toRect();
@@ -351,12 +360,7 @@ void TestFieldEdit::editsAsALineEdit()
 
     if (!lineEditAgrees)
         return;
-    const Outcome line = runKeys(*window.after, text, start, length, keys);
-    QCOMPARE(field.text, line.text);
-    QCOMPARE(field.cursor, line.cursor);
-    QCOMPARE(field.selected, line.selected);
-    QCOMPARE(field.clipboard, line.clipboard);
-    QCOMPARE(field.edits, line.edits);
+    expectLineEditAlike(field, runKeys(*window.after, text, start, length, keys));
 }
 
 void TestFieldEdit::standardKeysAsALineEdit_data()
@@ -395,12 +399,7 @@ void TestFieldEdit::standardKeysAsALineEdit()
     QVERIFY(window.show());
     const QString text = u"one two three"_qs;
     const Outcome field = runKeys(*window.field, text, start, length, keys);
-    const Outcome line = runKeys(*window.after, text, start, length, keys);
-    QCOMPARE(field.text, line.text);
-    QCOMPARE(field.cursor, line.cursor);
-    QCOMPARE(field.selected, line.selected);
-    QCOMPARE(field.clipboard, line.clipboard);
-    QCOMPARE(field.edits, line.edits);
+    expectLineEditAlike(field, runKeys(*window.after, text, start, length, keys));
 }
 
 void TestFieldEdit::editsFromCodeRaiseNothing()
