@@ -150,13 +150,16 @@ int huge(TComboBox& field)
     if (!check(field.itemIndex() == hugeIndex, "chosen again"))
         return 1;
 
-    std::vector<Sample> completing;
+    // The first key completes onto it from an empty field; the second keeps it chosen.
+    std::vector<Sample> onto;
+    std::vector<Sample> staying;
     for (int i = 0; i < 20; ++i) {
         field.setText({});
-        completing.push_back(timed([&] { press(field.lineEdit(), Qt::Key_9, {}, u"9"_qs); }));
-        completing.push_back(timed([&] { press(field.lineEdit(), Qt::Key_0, {}, u"0"_qs); }));
+        onto.push_back(timed([&] { press(field.lineEdit(), Qt::Key_9, {}, u"9"_qs); }));
+        staying.push_back(timed([&] { press(field.lineEdit(), Qt::Key_0, {}, u"0"_qs); }));
     }
-    reportMany("completion key onto the 100 MB entry", completing);
+    reportMany("completion key onto the 100 MB entry", onto);
+    reportMany("a further key that keeps it chosen", staying);
     if (!check(field.itemIndex() == hugeIndex && field.text() == huge, "completion is whole"))
         return 1;
 

@@ -1,5 +1,6 @@
 #include "fields/CompletionSearch.h"
 
+#include "fields/ShownText.h"
 #include "io/TextCodec.h"
 #include "lists/storage/ListModel.h"
 
@@ -75,24 +76,6 @@ private:
     QStringView m_typed;
 };
 
-// Where a piece of UTF-8 may end so that decoding it alone gives what decoding it with the rest
-// would: never inside a sequence.
-qsizetype pieceEnd(QByteArrayView bytes, qsizetype wanted)
-{
-    if (wanted >= bytes.size())
-        return bytes.size();
-    const auto continues = [&](qsizetype at) {
-        return (static_cast<unsigned char>(bytes[at]) & 0xC0) == 0x80;
-    };
-    // A sequence is at most four bytes long: a byte with three continuing bytes before it
-    // belongs to none and may end a piece itself.
-    for (qsizetype end = wanted; end >= std::max<qsizetype>(1, wanted - 3); --end) {
-        if (!continues(end))
-            return end;
-    }
-    return wanted;
-}
-
 // Whether `entry` begins with the whole key, ignoring case as the codec compares: the entry is
 // decoded a piece at a time and the comparison stops at the first difference. Where it does not,
 // `proof` is how many of the key's first characters show it.
@@ -118,7 +101,7 @@ bool beginsWith(const TextCodec& codec, QByteArrayView entry, const Key& key, qs
         proof = compared + 1;
         if (offset >= entry.size())
             return false;
-        const qsizetype end = pieceEnd(entry, offset + kPieceBytes);
+        const qsizetype end = shownText::utf8PieceEnd(entry, offset + kPieceBytes);
         QString piece = codec.decode(entry.sliced(offset, end - offset));
         piece.truncate(std::min(piece.size(), key.size() - compared));
         proof = compared + piece.size();
