@@ -63,7 +63,8 @@ void TForm1::FormActivate()
 void TForm1::ComboBox1Change()
 {
     if (m_edition == Edition::Full) {
-        const QByteArray text = ComboBox1->text();
+        // The beginning is enough to tell, however long the text is.
+        const QByteArray text = ComboBox1->textHead(qstrlen(appTexts::webPrefix) + 1);
         if (text == appTexts::webPrefix)
             setPrimaryStyle(*ComboBox1->lineEdit(), QColor(0, 0, 255), true);
         else if (text.isEmpty())

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <cstdlib>
 
@@ -187,14 +188,35 @@ void DropDownList::mousePressEvent(QMouseEvent* event)
         event->accept();
         return;
     }
-    // Outside: QWidget closes a popup on it. Qt then replays the press where it fell, so that a
-    // click on the menu bar or a button does what it would have done; a press on the drop
-    // button, though, would open the list again.
-    const bool onCloseOnlyArea = m_closeOnlyArea && m_closeOnlyArea->isVisible() &&
-                                 m_closeOnlyArea->rect().contains(m_closeOnlyArea->mapFromGlobal(
-                                     event->globalPosition().toPoint()));
-    setAttribute(Qt::WA_NoMouseReplay, onCloseOnlyArea);
+    // Outside: QWidget closes a popup on it. The press then goes on to what it fell on, so that
+    // a click on the menu bar, the other field or a button does what it would have done. Qt
+    // does not pass it on everywhere (not on X11), so the list always does it itself; but for
+    // a press on the drop button, which would open the list again.
+    const QPoint global = event->globalPosition().toPoint();
+    const bool onCloseOnlyArea =
+        m_closeOnlyArea && m_closeOnlyArea->isVisible() &&
+        m_closeOnlyArea->rect().contains(m_closeOnlyArea->mapFromGlobal(global));
+    setAttribute(Qt::WA_NoMouseReplay, true);
     QFrame::mousePressEvent(event);
+    if (!onCloseOnlyArea && !isVisible())
+        passOn(*event);
+}
+
+void DropDownList::passOn(const QMouseEvent& press)
+{
+    const QPoint global = press.globalPosition().toPoint();
+    QWidget* target = QApplication::widgetAt(global);
+    if (!target || target->window() == this || QApplication::activeModalWidget())
+        return;
+    QWindow* window = target->window()->windowHandle();
+    if (!window)
+        return;
+    // Sent to the window, as the window system would have, so that the widget under the pointer
+    // gets it and the release that follows.
+    const QPointF local = window->mapFromGlobal(press.globalPosition());
+    auto* replay = new QMouseEvent(QEvent::MouseButtonPress, local, local, press.globalPosition(),
+                                   press.button(), press.buttons(), press.modifiers());
+    QCoreApplication::postEvent(window, replay);
 }
 
 void DropDownList::mouseReleaseEvent(QMouseEvent* event)
@@ -231,7 +253,6 @@ void DropDownList::resizeEvent(QResizeEvent* event)
 
 void DropDownList::showEvent(QShowEvent* event)
 {
-    setAttribute(Qt::WA_NoMouseReplay, false);
     updateScrollRange();
     QFrame::showEvent(event);
 }

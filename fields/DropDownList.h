@@ -10,8 +10,8 @@ class QScrollBar;
 // bounded prefix of its entry's bytes, with a scroll bar counted in rows. It opens at once
 // whatever the number of entries and their lengths, where a list view lays out every row first.
 //
-// A press anywhere outside it closes it without choosing, and Qt then replays the press where it
-// fell, except on the field's own drop button: that press only closes the list.
+// A press anywhere outside it closes it without choosing and then goes on to where it fell,
+// except on the field's own drop button: that press only closes the list.
 class DropDownList : public QFrame {
     Q_OBJECT
 public:
@@ -19,7 +19,7 @@ public:
 
     void setRowHeight(int pixels);
     int rowHeight() const { return m_rowHeight; }
-    // The widget whose presses close the list and are not replayed (the drop button).
+    // The widget whose presses close the list and go no further (the drop button).
     void setCloseOnlyArea(QWidget* widget) { m_closeOnlyArea = widget; }
 
     int rowCount() const;
@@ -62,6 +62,8 @@ private:
     void updateScrollRange();
     void rowsRemoved(int first, int last);
     QString shownPrefix(int row) const;
+    // Gives a press that closed the list to the window under it.
+    void passOn(const QMouseEvent& press);
 
     const ListModel& m_items;
     QScrollBar* m_scroll;

@@ -13,6 +13,7 @@ FieldEdit::FieldEdit(QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     setAttribute(Qt::WA_KeyCompression);
+    setAcceptDrops(true);
     setCursor(Qt::IBeamCursor);
     setBackgroundRole(QPalette::Base);
     setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed, QSizePolicy::LineEdit));
@@ -171,11 +172,28 @@ void FieldEdit::paste()
 
 void FieldEdit::pasteFrom(QClipboard::Mode mode)
 {
-    const QString pasted = QGuiApplication::clipboard()->text(mode);
+    const QString pasted = filtered(QGuiApplication::clipboard()->text(mode));
     if (pasted.isEmpty() && !hasSelectedText())
         return;
     const qsizetype start = std::min(m_caret, m_anchor);
     replaceAsOneStep(start, std::max(m_caret, m_anchor) - start, pasted);
+}
+
+QString FieldEdit::filtered(const QString& text) const
+{
+    return m_insertFilter ? m_insertFilter(text) : text;
+}
+
+void FieldEdit::insertByUser(const QString& text)
+{
+    replaceSelection(filtered(text), Origin::User);
+}
+
+void FieldEdit::exportSelection() const
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (hasSelectedText() && clipboard->supportsSelection())
+        clipboard->setText(selectedText(), QClipboard::Selection);
 }
 
 void FieldEdit::undo()

@@ -6,9 +6,12 @@
 #include <QBasicTimer>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QKeySequence>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
+
+#include <functional>
 
 class QMenu;
 class QStyleOptionFrame;
@@ -16,7 +19,7 @@ class QStyleOptionFrame;
 // A one-line text box that stays quick with a text of a million characters: it lays out only the
 // part of the line around what is on screen (see VisibleLine). It edits as a line edit does:
 // caret and selection by keys and mouse, words, clipboard and the X11 selection, undo and redo,
-// input methods and the standard context menu.
+// input methods, dragged and dropped text and the standard context menu.
 //
 // `textEdited` is raised for the user's own edits only: keys, menu, mouse and input methods, and
 // the user commands `del`, `cut`, `paste`, `undo` and `redo`. Text changed from code with
@@ -28,6 +31,10 @@ public:
 
     const QString& text() const { return m_text; }
     void setText(const QString& text);
+    // What the user puts in (typed, pasted, dropped or composed text) passes through `filter`
+    // first, as one piece: the text box then holds only what its owner can keep.
+    using InsertFilter = std::function<QString(const QString&)>;
+    void setInsertFilter(InsertFilter filter) { m_insertFilter = std::move(filter); }
 
     int cursorPosition() const { return int(m_caret); }
     void setCursorPosition(int position);
@@ -80,6 +87,10 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -113,8 +124,28 @@ private:
     void caretMoved(const CaretState& before);
     void selectWordAt(qsizetype position);
     void pasteFrom(QClipboard::Mode mode);
+    QString filtered(const QString& text) const;
+    void insertByUser(const QString& text);
+    // Offers the selection to other programs as the X11 primary selection, where there is one.
+    void exportSelection() const;
+
+    // An editing key and what it does.
+    struct EditingKey {
+        QKeySequence::StandardKey key;
+        void (*action)(FieldEdit& edit);
+    };
+    static const QList<EditingKey>& editingKeys();
+    static const EditingKey* editingKeyOf(QKeyEvent* key);
+    // 1 or -1: the step towards the next or previous character as the text reads.
+    int readingSteps(bool next) const;
+    void leaveOrStep(bool next);
+    void wordStep(bool next, bool mark);
+    void deleteWord(bool forward);
     bool isEditingKey(QKeyEvent* event) const;
     bool handleEditingKey(QKeyEvent* event);
+
+    void startDrag();
+    bool isOnSelection(QPoint point) const;
     QMenu* createContextMenu();
 
     void initStyleOption(QStyleOptionFrame* option) const;
@@ -137,4 +168,10 @@ private:
     // A press soon after a double click selects everything.
     QElapsedTimer m_sinceDoubleClick;
     QPoint m_doubleClickPoint;
+    // A press on the selection may start dragging it out.
+    bool m_pressedOnSelection = false;
+    QPoint m_pressPoint;
+    // Where dragged text would be dropped, -1 when nothing is dragged over the text box.
+    qsizetype m_dropCaret = -1;
+    InsertFilter m_insertFilter;
 };

@@ -317,5 +317,5 @@ void FieldEditAccessible::editText(int startOffset, int endOffset, const QString
     if (!edit->isEnabled() || startOffset < 0 || endOffset < startOffset ||
         endOffset > edit->text().size())
         return;
-    edit->replaceAsOneStep(startOffset, endOffset - startOffset, text);
+    edit->replaceAsOneStep(startOffset, endOffset - startOffset, edit->filtered(text));
 }

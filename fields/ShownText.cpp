@@ -2,6 +2,10 @@
 
 #include "io/TextCodec.h"
 
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
 namespace shownText {
 
 qsizetype characterStart(const QString& text, qsizetype position)
@@ -12,15 +16,56 @@ qsizetype characterStart(const QString& text, qsizetype position)
     return position;
 }
 
+qsizetype graphemeStart(const QString& text, qsizetype position)
+{
+    // Only the text around `position` is looked at: a text may be a million characters long.
+    constexpr qsizetype kBefore = 64;
+    constexpr qsizetype kAfter = 1024;
+    if (position <= 0 || position >= text.size())
+        return position;
+    const qsizetype from = characterStart(text, std::max<qsizetype>(0, position - kBefore));
+    const qsizetype to = characterStart(text, std::min(text.size(), position + kAfter));
+    const QString piece = text.sliced(from, to - from);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, piece);
+    finder.setPosition(position - from);
+    if (finder.isAtBoundary())
+        return position;
+    const qsizetype next = finder.toNextBoundary();
+    return next < 0 ? to : from + next;
+}
+
+qsizetype utf8PieceEnd(QByteArrayView bytes, qsizetype wanted)
+{
+    if (wanted >= bytes.size())
+        return bytes.size();
+    const auto continues = [&](qsizetype at) {
+        return (static_cast<unsigned char>(bytes[at]) & 0xC0) == 0x80;
+    };
+    // A sequence is at most four bytes long: a byte with three continuing bytes before it
+    // belongs to none and may end a piece itself.
+    for (qsizetype end = wanted; end >= std::max<qsizetype>(1, wanted - 3); --end) {
+        if (!continues(end))
+            return end;
+    }
+    return wanted;
+}
+
 Prefix decodePrefix(const TextCodec& codec, QByteArrayView bytes, qsizetype maxCharacters)
 {
-    // Every byte decodes to at most one unit (a four-byte sequence to two), and at most three
-    // bytes make one unit, so this many bytes are enough: a sequence cut at the end shows only
-    // past the units kept.
-    const qsizetype enough = 3 * maxCharacters + 8;
-    const bool cutBytes = bytes.size() > enough;
-    QString text = codec.decode(cutBytes ? bytes.first(enough) : bytes);
-    if (!cutBytes && text.size() <= maxCharacters)
+    // Decoded a piece at a time, each of as many bytes as characters are still wanted (no byte
+    // gives more than one UTF-16 unit), so a long entry is decoded only as far as it is shown.
+    QString text;
+    qsizetype done = 0;
+    while (done < bytes.size() && text.size() <= maxCharacters) {
+        const qsizetype wanted = done + std::max<qsizetype>(4, maxCharacters + 1 - text.size());
+        qsizetype end = codec.kind() == TextCodec::Kind::Utf8 ? utf8PieceEnd(bytes, wanted)
+                                                              : std::min(bytes.size(), wanted);
+        if (end <= done)
+            end = std::min(bytes.size(), wanted);
+        text += codec.decode(bytes.sliced(done, end - done));
+        done = end;
+    }
+    if (done >= bytes.size() && text.size() <= maxCharacters)
         return {text, true};
     qsizetype keep = maxCharacters;
     if (keep > 0 && text.at(keep - 1).isHighSurrogate())

@@ -22,6 +22,14 @@ struct Prefix {
 // a piece of shown text may begin or end.
 qsizetype characterStart(const QString& text, qsizetype position);
 
+// `position`, or the next place after it where a character as the user sees it begins: never
+// between a letter and its accent, or inside an emoji with its modifier.
+qsizetype graphemeStart(const QString& text, qsizetype position);
+
+// Where a piece of UTF-8 bytes may end at or just before `wanted`, so that decoding the pieces one
+// by one gives what decoding them whole would: never inside a sequence.
+qsizetype utf8PieceEnd(QByteArrayView bytes, qsizetype wanted);
+
 // The first `maxCharacters` UTF-16 units that `bytes` decode to, never splitting a surrogate pair.
 Prefix decodePrefix(const TextCodec& codec, QByteArrayView bytes, qsizetype maxCharacters);
 

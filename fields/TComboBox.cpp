@@ -1,5 +1,6 @@
 #include "fields/TComboBox.h"
 
+#include "fields/CompletionSearch.h"
 #include "fields/DropDownList.h"
 #include "fields/FieldEdit.h"
 #include "fields/ShownText.h"
@@ -11,6 +12,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <climits>
 
@@ -53,11 +55,12 @@ KeyText keyText(const QKeyEvent& key)
 TComboBox::TComboBox(const TextCodec& codec, QWidget* parent)
     : QWidget(parent), m_codec(codec), m_items(new ListModel(codec, this)),
       m_edit(new FieldEdit(this)), m_dropButton(new QToolButton(this)),
-      m_popup(new DropDownList(*m_items, this))
+      m_popup(new DropDownList(*m_items, this)), m_search(*m_items)
 {
     setFocusProxy(m_edit);
     m_edit->setObjectName(QStringLiteral("edit"));
     m_edit->installEventFilter(this);
+    m_edit->setInsertFilter([this](const QString& text) { return entryText(text); });
 
     m_dropButton->setObjectName(QStringLiteral("dropButton"));
     m_dropButton->setArrowType(Qt::DownArrow);
@@ -90,6 +93,8 @@ TComboBox::TComboBox(const TextCodec& codec, QWidget* parent)
 
     // The list changes only from code; the chosen entry follows it as a list box's selection
     // would: lost when its entry goes, shifted when an entry before it goes.
+    connect(m_items, &QAbstractItemModel::modelAboutToBeReset, this, &TComboBox::listLosesEntries);
+    connect(m_items, &QAbstractItemModel::rowsAboutToBeRemoved, this, &TComboBox::listLosesEntries);
     connect(m_items, &QAbstractItemModel::modelReset, this, [this] { m_itemIndex = -1; });
     connect(m_items, &QAbstractItemModel::rowsRemoved, this,
             [this](const QModelIndex&, int first, int last) {
@@ -102,7 +107,25 @@ TComboBox::TComboBox(const TextCodec& codec, QWidget* parent)
 
 QByteArray TComboBox::text() const
 {
-    return m_shownCut ? m_wholeText : m_codec.encode(m_edit->text());
+    if (!m_shown.cut)
+        return m_codec.encode(m_edit->text());
+    const QByteArrayView rest = m_shown.index >= 0
+                                    ? m_items->at(m_shown.index).sliced(m_shown.fromByte)
+                                    : m_shown.ownedRest;
+    QByteArray whole = m_codec.encode(QStringView(m_edit->text()).first(m_shown.from));
+    whole.reserve(whole.size() + rest.size()); // built in one piece: the rest may be huge
+    whole.append(rest);
+    return whole;
+}
+
+QByteArray TComboBox::textHead(qsizetype maxBytes) const
+{
+    // No character is written in less than one byte, so this many characters are enough; what
+    // is shown begins the whole text.
+    const QString& shown = m_edit->text();
+    QByteArray head = m_codec.encode(QStringView(shown).first(qMin(shown.size(), maxBytes)));
+    head.truncate(maxBytes);
+    return head;
 }
 
 void TComboBox::setText(QByteArrayView text, Choice choice)
@@ -120,7 +143,7 @@ void TComboBox::setItemIndex(int index)
         return;
     }
     m_itemIndex = index;
-    setShownBytes(m_items->at(index));
+    showEntry(index);
 }
 
 void TComboBox::clear()
@@ -131,7 +154,7 @@ void TComboBox::clear()
 
 void TComboBox::insertAtCaret(QByteArrayView text)
 {
-    const QString current = m_edit->text();
+    const QString& current = m_edit->text();
     const int length = int(current.size());
     Caret caret = m_caret;
     caret.position = qBound(0, caret.position, length);
@@ -142,8 +165,9 @@ void TComboBox::insertAtCaret(QByteArrayView text)
         removed = qMin(caret.selectionLength, length - start);
     }
     const QString inserted = m_codec.decode(text);
-    setShownText(QString(current).replace(start, removed, inserted));
-    m_edit->setCursorPosition(start + int(inserted.size()));
+    dropWholeText();
+    m_edit->setSelection(start, removed);
+    m_edit->insert(inserted);
     rememberCaret();
     raiseChange(-1);
 }
@@ -205,6 +229,9 @@ bool TComboBox::eventFilter(QObject* watched, QEvent* event)
         switch (event->type()) {
         case QEvent::KeyPress:
             return handleKey(static_cast<QKeyEvent*>(event));
+        case QEvent::Wheel:
+            wheel(static_cast<QWheelEvent*>(event));
+            return true;
         case QEvent::FocusOut:
             // Before the line edit handles it: it drops its selection on losing the focus.
             rememberCaret();
@@ -231,6 +258,9 @@ bool TComboBox::handleKey(QKeyEvent* key)
     const Qt::KeyboardModifiers modifiers = key->modifiers();
     switch (key->key()) {
     case Qt::Key_Backspace:
+        // With Ctrl (the word before the caret) or another command key it is the text box's.
+        if (modifiers & ~(Qt::ShiftModifier | Qt::KeypadModifier))
+            return false;
         backspace();
         return true;
     case Qt::Key_F4:
@@ -333,40 +363,94 @@ void TComboBox::moveInPopup(int row)
 void TComboBox::typeText(const QString& typed)
 {
     // What the codec can write; a character it cannot becomes "?" at once.
-    const QString shown = m_codec.decode(m_codec.encode(typed));
-    const QString current = m_edit->text();
-    const int keyEnd = m_edit->hasSelectedText() ? m_edit->selectionStart() : int(current.size());
-    const QString key = current.left(keyEnd) + shown;
-    const QByteArray keyBytes = m_codec.encode(key);
-    const qsizetype found = m_items->findFirstStartingWith(keyBytes);
+    const QString shown = m_codec.writable(typed);
+    // The key is the text up to the selection and the typed characters; it is not copied, as
+    // the text may be a pasted hundred megabytes.
+    const QString& current = m_edit->text();
+    const qsizetype keyEnd = m_edit->hasSelectedText() ? m_edit->selectionStart() : current.size();
+    const qsizetype found = m_search.findFirst(QStringView(current).first(keyEnd), shown);
     if (found < 0 || found > INT_MAX) {
         dropWholeText();
         m_edit->insert(shown);
         raiseChange(-1);
         return;
     }
+    if (!typeOverSameEntry(keyEnd, shown, found))
+        showCompletion(keyEnd, shown, found);
+    raiseChange(int(found), true);
+}
+
+bool TComboBox::typeOverSameEntry(qsizetype keyEnd, const QString& typed, qsizetype found)
+{
+    const QString& current = m_edit->text();
+    const qsizetype keySize = keyEnd + typed.size();
+    if (found != m_itemIndex || found != m_shown.index || keyEnd < m_shown.from ||
+        keySize > current.size())
+        return false;
+    // The entry's characters from the old start of its part up to the new one move into the
+    // typed part.
+    m_shown.fromByte +=
+        m_codec.encode(QStringView(current).sliced(m_shown.from, keySize - m_shown.from)).size();
+    m_shown.from = keySize;
+    m_edit->setSelection(int(keyEnd), int(typed.size()));
+    m_edit->insert(typed);
+    const qsizetype selected = shownText::graphemeStart(current, keySize);
+    m_edit->setSelection(int(current.size()), int(selected - current.size()));
+    return true;
+}
+
+void TComboBox::showCompletion(qsizetype keyEnd, const QString& typed, qsizetype found)
+{
     // Only the beginning of the entry is decoded: it may be a hundred megabytes long.
     const QByteArrayView entryBytes = m_items->at(found);
     const shownText::Prefix entry =
         shownText::decodePrefix(m_codec, entryBytes, shownText::kFieldCharacters);
-    const QString rest = entry.text.mid(key.size());
-    const qsizetype room = qMax<qsizetype>(0, shownText::kFieldCharacters - key.size());
-    const QString completed = key + rest.left(room);
+    const QString& current = m_edit->text();
+    const qsizetype keySize = keyEnd + typed.size();
+    const qsizetype room = qMax<qsizetype>(0, shownText::kFieldCharacters - keySize);
+    const QStringView rest = QStringView(entry.text).sliced(qMin(keySize, entry.text.size()));
+    QString completed = current.left(keyEnd) + typed;
+    completed += rest.first(qMin(room, rest.size()));
+    // The bytes of the entry's characters that the typed ones stand for.
+    const qsizetype matched = keySize <= entry.text.size()
+                                  ? m_codec.encode(QStringView(entry.text).first(keySize)).size()
+                                  : m_codec.encode(QStringView(completed).first(keySize)).size();
+    const bool cut = !entry.whole || rest.size() > room;
     setShownText(completed);
-    if (!entry.whole || rest.size() > room) {
-        // The typed characters followed by the rest of the entry, whole.
-        const qsizetype matched =
-            key.size() < entry.text.size()
-                ? m_codec.encode(QStringView(entry.text).left(key.size())).size()
-                : keyBytes.size();
-        const QByteArrayView restBytes = entryBytes.sliced(qMin(matched, entryBytes.size()));
-        m_wholeText = keyBytes; // built in one piece: the rest may be a hundred megabytes
-        m_wholeText.reserve(keyBytes.size() + restBytes.size());
-        m_wholeText.append(restBytes);
-        m_shownCut = true;
+    m_shown.index = found;
+    m_shown.from = keySize;
+    m_shown.fromByte = qMin(matched, entryBytes.size());
+    m_shown.cut = cut;
+    // The completed rest is selected from the first whole character on.
+    const qsizetype selected = shownText::graphemeStart(completed, keySize);
+    m_edit->setSelection(int(completed.size()), int(selected - completed.size()));
+}
+
+QString TComboBox::entryText(const QString& text) const
+{
+    // A line break or NUL ends an entry: pasted or dropped text is kept up to the first one.
+    qsizetype end = text.size();
+    for (const QChar stop : {QChar(u'\r'), QChar(u'\n'), QChar(0)})
+        end = qMin(end, text.indexOf(stop) < 0 ? end : text.indexOf(stop));
+    return m_codec.writable(end == text.size() ? text : text.first(end));
+}
+
+void TComboBox::wheel(QWheelEvent* event)
+{
+    // Over a field with the keyboard focus the wheel steps through the list as Up and Down do,
+    // a step per notch; elsewhere it does nothing.
+    event->accept();
+    if (!m_edit->hasFocus()) {
+        m_wheelSteps = 0;
+        return;
     }
-    m_edit->setSelection(int(completed.size()), int(key.size() - completed.size()));
-    raiseChange(int(found), true);
+    constexpr int kNotch = 120;
+    m_wheelSteps += event->angleDelta().y();
+    while (qAbs(m_wheelSteps) >= kNotch) {
+        const int delta = m_wheelSteps > 0 ? -1 : 1;
+        m_wheelSteps += delta * kNotch;
+        step(m_itemIndex, delta);
+    }
 }
 
 void TComboBox::backspace()
@@ -388,7 +472,7 @@ void TComboBox::step(int from, int delta)
 
 void TComboBox::chooseByUser(int index)
 {
-    setShownBytes(m_items->at(index));
+    showEntry(index);
     m_edit->selectAll();
     if (m_popup->isVisible()) {
         // The open list keeps the keyboard and highlights what is chosen.
@@ -402,16 +486,8 @@ void TComboBox::chooseByUser(int index)
 
 void TComboBox::editedByUser()
 {
+    // What the user put in passed entryText() on its way in.
     dropWholeText();
-    // Pasted text passes through the codec like typed text, and entries hold no line breaks.
-    QString text = m_edit->text();
-    text.remove(u'\r').remove(u'\n').remove(QChar(0));
-    const QString writable = m_codec.decode(m_codec.encode(text));
-    if (writable != m_edit->text()) {
-        const int caret = m_edit->cursorPosition();
-        setShownText(writable);
-        m_edit->setCursorPosition(qMin(caret, int(writable.size())));
-    }
     raiseChange(-1);
 }
 
@@ -433,17 +509,40 @@ void TComboBox::setShownBytes(QByteArrayView bytes)
     const shownText::Prefix shown =
         shownText::decodePrefix(m_codec, bytes, shownText::kFieldCharacters);
     setShownText(shown.text);
-    if (!shown.whole) {
-        m_wholeText = bytes.toByteArray();
-        m_shownCut = true;
+    m_shown.cut = !shown.whole;
+    if (m_shown.cut)
+        m_shown.ownedRest = bytes.toByteArray();
+}
+
+void TComboBox::showEntry(qsizetype index)
+{
+    // The entry stays where it is in the list; nothing of it is copied.
+    if (m_shown.index == index && m_shown.from == 0) {
+        // Shown already and not edited since: only the caret goes to the end, as after setText.
+        m_edit->end(false);
+        return;
     }
+    const shownText::Prefix shown =
+        shownText::decodePrefix(m_codec, m_items->at(index), shownText::kFieldCharacters);
+    setShownText(shown.text);
+    m_shown.index = index;
+    m_shown.cut = !shown.whole;
 }
 
 void TComboBox::dropWholeText()
 {
     // From the first edit on, the field's text is what the text box shows.
-    m_wholeText = QByteArray();
-    m_shownCut = false;
+    m_shown = ShownEntry();
+}
+
+void TComboBox::listLosesEntries()
+{
+    m_search.forget();
+    if (m_shown.index < 0)
+        return;
+    if (m_shown.cut)
+        m_shown.ownedRest = m_items->at(m_shown.index).sliced(m_shown.fromByte).toByteArray();
+    m_shown.index = -1;
 }
 
 void TComboBox::raiseChange(int newIndex, bool onlyIfDifferent)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fields/CompletionSearch.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QWidget>
@@ -8,6 +10,7 @@ class DropDownList;
 class FieldEdit;
 class ListModel;
 class QToolButton;
+class QWheelEvent;
 class TextCodec;
 
 // An editable drop-down field: a one-line text box, a drop button and a popup list over the
@@ -20,7 +23,8 @@ class TextCodec;
 // own whenever its list changes.
 //
 // The text box shows at most the first shownText::kFieldCharacters characters of a longer text;
-// until the user edits it, `text()` still gives the whole bytes that were set or chosen.
+// until the user edits it, `text()` still gives the whole bytes that were set or chosen. A chosen
+// or completed entry is not copied for that: the field keeps its place in the list.
 class TComboBox : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +34,8 @@ public:
 
     // The text shown in the field, whole even where the text box shows only its beginning.
     QByteArray text() const;
+    // The first `maxBytes` bytes of `text()` at most, without the cost of a long text.
+    QByteArray textHead(qsizetype maxBytes) const;
     // Sets the shown text from code; the field then has no chosen entry, unless it is asked to
     // keep the one it has (the text then no longer need be that entry's).
     enum class Choice { Clear, Keep };
@@ -71,6 +77,13 @@ private:
     // Moves the open list's highlight to `row` and chooses that entry.
     void moveInPopup(int row);
     void typeText(const QString& typed);
+    // Completion chose the entry already shown from the caret on: the typed characters take the
+    // place of the entry's own, which they match, and nothing else is copied.
+    bool typeOverSameEntry(qsizetype keyEnd, const QString& typed, qsizetype found);
+    void showCompletion(qsizetype keyEnd, const QString& typed, qsizetype found);
+    // What the user may put into the field: up to the first line break, as the codec writes it.
+    QString entryText(const QString& text) const;
+    void wheel(QWheelEvent* event);
     void backspace();
     // Chooses the entry `delta` away from the one at `from` (the first when `from` is -1).
     void step(int from, int delta);
@@ -80,7 +93,11 @@ private:
     void setShownText(const QString& text);
     // Shows `bytes` as set from code or chosen: a text too long to show whole is kept whole.
     void setShownBytes(QByteArrayView bytes);
+    // Shows entry `index` as chosen.
+    void showEntry(qsizetype index);
     void dropWholeText();
+    // The list is about to lose entries: a shown entry's rest is copied out of it.
+    void listLosesEntries();
     void raiseChange(int newIndex, bool onlyIfDifferent = false);
 
     const TextCodec& m_codec;
@@ -88,10 +105,21 @@ private:
     FieldEdit* m_edit;
     QToolButton* m_dropButton;
     DropDownList* m_popup;
+    CompletionSearch m_search;
     int m_itemIndex = -1;
     int m_rowHeight = 16;
     Caret m_caret;
-    // The whole text while the text box shows only its beginning; dropped at the first edit.
-    QByteArray m_wholeText;
-    bool m_shownCut = false;
+    // Where the shown text is an entry's, until the user edits it: from character `from` on it
+    // is entry `index` from byte `fromByte` on (what comes before was typed). When the text box
+    // shows only the beginning (`cut`), the text goes on with the rest of that entry, or with
+    // `ownedRest` once the entry may be gone or when the text was set from code.
+    struct ShownEntry {
+        qsizetype index = -1;
+        qsizetype from = 0;
+        qsizetype fromByte = 0;
+        bool cut = false;
+        QByteArray ownedRest;
+    };
+    ShownEntry m_shown;
+    int m_wheelSteps = 0; // eighths of a degree turned and not yet a step
 };

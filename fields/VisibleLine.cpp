@@ -26,6 +26,14 @@ void blankUnprintable(QString& text)
     }
 }
 
+// The direction of the text's first letter that has one, as a line edit takes it, looked for
+// only in the beginning: on every key a hundred megabytes of digits would take a while.
+Qt::LayoutDirection directionOf(const QString& text)
+{
+    const QStringView head = QStringView(text).first(std::min(text.size(), kWindow));
+    return head.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
 } // namespace
 
 VisibleLine::VisibleLine(const QString& text) : m_text(text)
@@ -41,7 +49,7 @@ void VisibleLine::setFont(const QFont& font)
 
 void VisibleLine::reset()
 {
-    m_direction = m_text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    m_direction = directionOf(m_text);
     m_start = 0;
     m_end = m_text.size() <= kWholeLine ? m_text.size() : snapped(kWindow);
     m_scroll = 0;
@@ -50,7 +58,7 @@ void VisibleLine::reset()
 
 void VisibleLine::changed(qsizetype position, qsizetype removed, qsizetype added)
 {
-    m_direction = m_text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    m_direction = directionOf(m_text);
     m_dirty = true;
     const qsizetype length = m_text.size();
     if (length <= kWholeLine) {

@@ -1,5 +1,6 @@
 #include "io/TextCodec.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -184,6 +185,16 @@ QByteArray TextCodec::encode(QStringView text) const
     }
     bytes.truncate(out - begin);
     return bytes;
+}
+
+QString TextCodec::writable(const QString& text) const
+{
+    // Most text is written and read back unchanged; only where a character might not be is the
+    // whole text passed through the codec (a stand-in of a raw byte may join its neighbours).
+    const bool mayChange = std::any_of(text.begin(), text.end(), [this](QChar c) {
+        return m_kind == Kind::Windows1250 ? c.unicode() >= 0x80 : c.isSurrogate();
+    });
+    return mayChange ? decode(encode(text)) : text;
 }
 
 bool TextCodec::startsWithIgnoringCase(QByteArrayView entry, QByteArrayView prefix) const

@@ -28,6 +28,9 @@ public:
     QString decode(QByteArrayView bytes) const;
     QByteArray encode(QStringView text) const;
 
+    // `text` as it reads back once written: each character the codec cannot write becomes "?".
+    QString writable(const QString& text) const;
+
     // Whether `entry` begins with `prefix`, ignoring letter case as the fields' completion does.
     bool startsWithIgnoringCase(QByteArrayView entry, QByteArrayView prefix) const;
 

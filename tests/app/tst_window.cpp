@@ -461,15 +461,28 @@ void TestWindow::outsidePressClosesDroppedList()
         position = other.rect().center();
     }
     QVERIFY(!list->geometry().contains(pressed->mapToGlobal(position)));
-    clickThroughWindow(pressed, position);
+    QSignalSpy dataTake(form.SpeedButton1, &QPushButton::clicked);
+    // A hand's press and release are apart in time: what the press set going runs in between.
+    QWidget* topLevel = pressed->window();
+    const QPoint inWindow = pressed->mapTo(topLevel, position);
+    QTest::mousePress(topLevel->windowHandle(), Qt::LeftButton, {}, inWindow);
+    QCoreApplication::processEvents();
     QVERIFY(!list->isVisible());
-    QCOMPARE(QApplication::activePopupWidget(), nullptr); // the drop button did not reopen it
     QCOMPARE(changes.size(), 0);
     QCOMPARE(form.ComboBox1->itemIndex(), emptyList ? -1 : 1);
     QCOMPARE(form.ComboBox1->lineEdit()->text(), emptyList ? QString() : u"second"_qs);
-    // Where the platform replays the closing press, it goes on to what it fell on, but for the
-    // drop button, which would open the list again.
-    QCOMPARE(list->testAttribute(Qt::WA_NoMouseReplay), target == u"drop button");
+    // The closing press goes on to what it fell on: the menu opens, the button is pressed; but
+    // the drop button does not open the list again.
+    QWidget* popup = QApplication::activePopupWidget();
+    if (target == u"menu bar") {
+        QVERIFY(qobject_cast<QMenu*>(popup));
+        popup->close();
+    } else {
+        QCOMPARE(popup, nullptr);
+    }
+    QCOMPARE(form.SpeedButton1->isDown(), target == u"Data Take");
+    QTest::mouseRelease(topLevel->windowHandle(), Qt::LeftButton, {}, inWindow);
+    QCOMPARE(dataTake.size(), target == u"Data Take" ? 1 : 0);
 }
 
 void TestWindow::droppedListKeysAndMouse()

@@ -9,6 +9,8 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMetaEnum>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTestEventList>
@@ -82,6 +84,15 @@ Outcome runKeys(Edit& edit, const QString& text, int start, int length, QTestEve
     keys.simulate(&edit);
     return {edit.text(), edit.cursorPosition(), edit.selectedText(),
             QGuiApplication::clipboard()->text(), edits.count()};
+}
+
+void expectLineEditAlike(const Outcome& field, const Outcome& line)
+{
+    QCOMPARE(field.text, line.text);
+    QCOMPARE(field.cursor, line.cursor);
+    QCOMPARE(field.selected, line.selected);
+    QCOMPARE(field.clipboard, line.clipboard);
+    QCOMPARE(field.edits, line.edits);
 }
 
 QRect caretRect(const FieldEdit& field)
@@ -169,11 +180,15 @@ private slots:
 
     void editsAsALineEdit_data();
     void editsAsALineEdit();
+    void standardKeysAsALineEdit_data();
+    void standardKeysAsALineEdit();
     void editsFromCodeRaiseNothing();
     void setTextForgetsTheSteps();
     void clicksPlaceTheCaret();
     void dragAndShiftClickSelect();
     void doubleAndTripleClickSelect();
+    void selectionsGoToThePrimarySelection();
+    void droppedTextGoesInAsOneStep();
 
     void longTextEndAndHome_data();
     void longTextEndAndHome();
@@ -345,12 +360,46 @@ void TestFieldEdit::editsAsALineEdit()
 
     if (!lineEditAgrees)
         return;
-    const Outcome line = runKeys(*window.after, text, start, length, keys);
-    QCOMPARE(field.text, line.text);
-    QCOMPARE(field.cursor, line.cursor);
-    QCOMPARE(field.selected, line.selected);
-    QCOMPARE(field.clipboard, line.clipboard);
-    QCOMPARE(field.edits, line.edits);
+    expectLineEditAlike(field, runKeys(*window.after, text, start, length, keys));
+}
+
+void TestFieldEdit::standardKeysAsALineEdit_data()
+{
+    QTest::addColumn<QTestEventList>("keys");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    // Every key the platform binds to a standard action, from the caret inside a word and from
+    // a selection: the text box must do what a line edit does with it.
+    const QMetaEnum standardKeys = QMetaEnum::fromType<QKeySequence::StandardKey>();
+    for (int i = 0; i < standardKeys.keyCount(); ++i) {
+        const auto standard = QKeySequence::StandardKey(standardKeys.value(i));
+        for (const QKeySequence& binding : QKeySequence::keyBindings(standard)) {
+            if (binding.count() != 1)
+                continue;
+            QTestEventList keys;
+            keys.addKeyClick(binding[0].key(), binding[0].keyboardModifiers());
+            const QByteArray name = standardKeys.key(i) + QByteArray(" ") +
+                                    binding.toString(QKeySequence::PortableText).toUtf8();
+            QTest::newRow(name + " at the caret") << keys << 6 << 0;
+            // Right and Left leave a selection at its end or start here, as on Linux desktops,
+            // not as the offscreen platform's Windows key scheme has them.
+            if (standard != QKeySequence::MoveToNextChar &&
+                standard != QKeySequence::MoveToPreviousChar)
+                QTest::newRow(name + " on a selection") << keys << 4 << 3;
+        }
+    }
+}
+
+void TestFieldEdit::standardKeysAsALineEdit()
+{
+    QFETCH(QTestEventList, keys);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    Window window;
+    QVERIFY(window.show());
+    const QString text = u"one two three"_qs;
+    const Outcome field = runKeys(*window.field, text, start, length, keys);
+    expectLineEditAlike(field, runKeys(*window.after, text, start, length, keys));
 }
 
 void TestFieldEdit::editsFromCodeRaiseNothing()
@@ -468,6 +517,73 @@ void TestFieldEdit::doubleAndTripleClickSelect()
     // A later click is a click again.
     QTest::mouseClick(&field, Qt::LeftButton, {}, inHello);
     QVERIFY(!field.hasSelectedText());
+}
+
+void TestFieldEdit::selectionsGoToThePrimarySelection()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection())
+        QSKIP("the platform has no primary selection (run it on xcb to see it)");
+    Window window;
+    QVERIFY(window.show());
+    FieldEdit& field = *window.field;
+    field.setText(u"hello world again"_qs);
+    const auto selection = [&] { return clipboard->text(QClipboard::Selection); };
+
+    clipboard->setText(QString(), QClipboard::Selection);
+    const QPoint inWorld = at(field, (caretX(field, 8) + caretX(field, 9)) / 2);
+    QTest::mouseDClick(&field, Qt::LeftButton, {}, inWorld);
+    QTest::mouseRelease(&field, Qt::LeftButton, {}, inWorld);
+    QCOMPARE(selection(), u"world"_qs);
+    QTest::mouseClick(&field, Qt::LeftButton, {}, inWorld); // the third click
+    QCOMPARE(selection(), u"hello world again"_qs);
+
+    field.setCursorPosition(5);
+    QTest::keyClick(&field, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(&field, Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(selection(), u"lo"_qs);
+    field.setText(u"all of it"_qs);
+    QTest::keyClick(&field, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(selection(), u"all of it"_qs);
+}
+
+// Drags `text` over the text box to `x` and drops it there, as the window system delivers it.
+bool dropText(FieldEdit& field, const QString& text, int x, Qt::DropAction action)
+{
+    QMimeData data;
+    data.setText(text);
+    const QPointF point = at(field, x);
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(point.toPoint(), actions, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&field, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDragMoveEvent move(point.toPoint(), actions, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&field, &move);
+    QDropEvent drop(point, actions, &data, Qt::LeftButton, {});
+    drop.setDropAction(action);
+    QApplication::sendEvent(&field, &drop);
+    return drop.isAccepted();
+}
+
+void TestFieldEdit::droppedTextGoesInAsOneStep()
+{
+    Window window;
+    QVERIFY(window.show());
+    FieldEdit& field = *window.field;
+    field.setText(u"hello world"_qs);
+    QSignalSpy edits(&field, &FieldEdit::textEdited);
+    QVERIFY(dropText(field, u"big "_qs, caretX(field, 6), Qt::CopyAction));
+    QCOMPARE(field.text(), u"hello big world"_qs);
+    QCOMPARE(field.cursorPosition(), 10);
+    QCOMPARE(edits.count(), 1);
+    QTest::keyClick(&field, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(field.text(), u"hello world"_qs);
+
+    // What the box may not hold is filtered on the way in, as a paste is.
+    field.setInsertFilter([](const QString& text) { return text.section(u'\n', 0, 0); });
+    QVERIFY(dropText(field, u"one\ntwo"_qs, caretX(field, 0), Qt::CopyAction));
+    QCOMPARE(field.text(), u"onehello world"_qs);
 }
 
 void TestFieldEdit::longTextEndAndHome_data()

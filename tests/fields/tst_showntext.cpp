@@ -29,6 +29,15 @@ void TestShownText::shownPrefix_data()
     QTest::newRow("pair not split")
         << utf8 << QByteArray("a\xF0\x9F\x98\x80") << 2 << u"a"_qs << false;
     QTest::newRow("stray byte kept") << utf8 << QByteArray("a\xE1") << 2 << u"a\xDCE1"_qs << true;
+    QTest::newRow("two-byte characters in pieces")
+        << utf8 << QByteArray("\xC3\xA9").repeated(10) << 6 << u"éééééé"_qs << false;
+    QTest::newRow("stray continuing bytes") << utf8
+                                            << QByteArray("ab\x80\x80\x80\x80\x80"
+                                                          "c")
+                                            << 8
+                                            << u"ab\xDC80\xDC80\xDC80\xDC80\xDC80"
+                                               "c"_qs
+                                            << true;
     QTest::newRow("windows-1250 cut")
         << cp1250 << QByteArray("\xE1rv\xEDz").repeated(100) << 4 << u"árví"_qs << false;
 }
