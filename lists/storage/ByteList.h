@@ -57,12 +57,26 @@ public:
     bool isEmpty() const { return m_count == 0; }
     qsizetype byteSize() const { return m_byteCount; }
 
-    QByteArrayView at(qsizetype index) const
+    QByteArrayView at(qsizetype index) const { return view().at(index); }
+
+    // The entries' storage as it is now, for reading on another thread: it stays valid until the
+    // list next changes, appends included (the storage may move as it grows).
+    struct View {
+        const char* bytes;
+        const std::uint32_t* starts;
+        qsizetype count;
+        qsizetype byteCount;
+
+        QByteArrayView at(qsizetype index) const
+        {
+            const qsizetype start = starts[index];
+            const qsizetype end = index + 1 < count ? qsizetype(starts[index + 1]) : byteCount;
+            return QByteArrayView(bytes + start, end - start);
+        }
+    };
+    View view() const
     {
-        const std::uint32_t* starts = m_starts.as<std::uint32_t>();
-        const qsizetype start = starts[index];
-        const qsizetype end = index + 1 < m_count ? qsizetype(starts[index + 1]) : m_byteCount;
-        return QByteArrayView(m_bytes.as<char>() + start, end - start);
+        return {m_bytes.as<char>(), m_starts.as<std::uint32_t>(), m_count, m_byteCount};
     }
 
     // Appends `entry` up to its first CR, LF or NUL.
