@@ -22,8 +22,8 @@ struct Stopped {};
 // reads the text nearly in storage order), short runs by comparison.
 class Sorter {
 public:
-    Sorter(const ByteList::View& entries, const CompletionFold& fold,
-           const std::atomic<bool>& stop, std::uint32_t* sorted, qsizetype size)
+    Sorter(const ByteList::View& entries, const CompletionFold& fold, const std::atomic<bool>& stop,
+           std::uint32_t* sorted, qsizetype size)
         : m_entries(entries), m_fold(fold), m_stop(stop), m_sorted(sorted),
           m_scratch(std::make_unique_for_overwrite<std::uint32_t[]>(size_t(size))),
           m_digits(std::make_unique_for_overwrite<unsigned char[]>(size_t(size)))
@@ -104,8 +104,7 @@ std::optional<CompletionIndex> CompletionIndex::build(const ByteList::View& entr
         CompletionIndex index(fold, entries.count);
         for (qsizetype i = 0; i < entries.count; ++i)
             index.m_sorted[size_t(i)] = std::uint32_t(i);
-        Sorter(entries, fold, stop, index.m_sorted.get(), entries.count)
-            .sort(0, entries.count, 0);
+        Sorter(entries, fold, stop, index.m_sorted.get(), entries.count).sort(0, entries.count, 0);
         index.buildMinima();
         return index;
     } catch (const Stopped&) {
@@ -128,7 +127,8 @@ void CompletionIndex::buildMinima()
     std::uint32_t* blockMinima = m_minima.get();
     for (qsizetype block = 0; block < m_blocks; ++block) {
         const std::uint32_t* first = m_sorted.get() + block * kBlock;
-        blockMinima[block] = *std::min_element(first, first + std::min(kBlock, m_size - block * kBlock));
+        blockMinima[block] =
+            *std::min_element(first, first + std::min(kBlock, m_size - block * kBlock));
     }
     for (int level = 1; level < levels; ++level) {
         const std::uint32_t* below = m_minima.get() + m_levelStarts[size_t(level - 1)];

@@ -21,9 +21,8 @@ class CompletionIndex {
 public:
     // Builds the index of the first `entries.count` entries. Gives up, returning nothing, soon
     // after `stop` becomes true.
-    static std::optional<CompletionIndex> build(const ByteList::View& entries,
-                                                const CompletionFold& fold,
-                                                const std::atomic<bool>& stop);
+    static std::optional<CompletionIndex>
+    build(const ByteList::View& entries, const CompletionFold& fold, const std::atomic<bool>& stop);
 
     // Entries the index holds: the first ones of the list.
     qsizetype size() const { return m_size; }
