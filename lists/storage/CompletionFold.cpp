@@ -104,18 +104,28 @@ QByteArray CompletionFold::of(QByteArrayView text) const
 
 int CompletionFold::byteAt(QByteArrayView text, qsizetype offset) const
 {
-    const qsizetype run = plainRun(text, offset + 1);
-    if (offset < run)
-        return m_byteClass[static_cast<unsigned char>(text[offset])];
-    if (run == text.size())
-        return -1;
+    unsigned char byte;
+    return bytesAt(text, offset, &byte, 1) == 1 ? byte : -1;
+}
+
+int CompletionFold::bytesAt(QByteArrayView text, qsizetype offset, unsigned char* out,
+                            int count) const
+{
+    const qsizetype run = plainRun(text, offset + count);
+    int written = 0;
+    for (qsizetype at = offset; at < run; ++at)
+        out[written++] = m_byteClass[static_cast<unsigned char>(text[at])];
+    if (written == count || run == text.size())
+        return written;
     // Up to `run` each byte folded to one: the rest is read character by character.
     Reader reader(*this, text, run);
-    for (qsizetype at = run; at < offset; ++at) {
+    for (qsizetype at = run; at < offset + written; ++at) {
         if (reader.next() < 0)
-            return -1;
+            return written;
     }
-    return reader.next();
+    for (int byte; written < count && (byte = reader.next()) >= 0;)
+        out[written++] = static_cast<unsigned char>(byte);
+    return written;
 }
 
 int CompletionFold::compare(QByteArrayView a, QByteArrayView b) const

@@ -24,6 +24,8 @@ public:
     QByteArray of(QByteArrayView text) const;
     // The folded byte at `offset`, or -1 when the folded text is shorter.
     int byteAt(QByteArrayView text, qsizetype offset) const;
+    // Writes up to `count` folded bytes from `offset` on to `out`; gives how many there were.
+    int bytesAt(QByteArrayView text, qsizetype offset, unsigned char* out, int count) const;
     // Orders two texts by their folded bytes.
     int compare(QByteArrayView a, QByteArrayView b) const;
     // Orders `text` against `foldedKey` (folded bytes) looking at no more folded bytes of the text

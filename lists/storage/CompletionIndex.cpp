@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -12,14 +13,19 @@ constexpr qsizetype kBlock = 64;
 // many folded bytes.
 constexpr qsizetype kSmallRun = 32;
 constexpr qsizetype kRadixDepth = 64;
+// Runs up to this long are sorted by the next eight folded bytes of each entry, read once into
+// a table that sorts without touching the texts; longer ones are first split by one byte.
+constexpr qsizetype kKeyedRun = qsizetype(1) << 20;
+constexpr int kKeyBytes = 8;
 // How many entries a pass handles between two looks at whether the build should stop.
 constexpr qsizetype kStopCheckEvery = qsizetype(1) << 16;
 
 struct Stopped {};
 
-// Sorts positions by the folded text of their entries: by the folded byte at one depth after
-// another (most significant first, keeping positions in list order within a byte, so each pass
-// reads the text nearly in storage order), short runs by comparison.
+// Sorts positions by the folded text of their entries. A long run is split by the folded byte at
+// its depth, keeping positions in list order within a byte, so each pass reads the texts in
+// storage order; a shorter one by the next eight folded bytes, read in one pass in storage order,
+// then by the bytes after them where those are equal; a short one by comparing texts.
 class Sorter {
 public:
     Sorter(const ByteList::View& entries, const CompletionFold& fold, const std::atomic<bool>& stop,
@@ -37,6 +43,10 @@ public:
         checkStop();
         if (end - begin <= kSmallRun || depth >= kRadixDepth) {
             sortByComparison(begin, end);
+            return;
+        }
+        if (end - begin <= kKeyedRun) {
+            sortByKeys(begin, end, depth);
             return;
         }
         std::array<qsizetype, 256> counts{};
@@ -70,6 +80,40 @@ private:
     {
         if (m_stop.load(std::memory_order_relaxed))
             throw Stopped();
+    }
+
+    void sortByKeys(qsizetype begin, qsizetype end, qsizetype depth)
+    {
+        struct Keyed {
+            std::uint64_t key; // the folded bytes, first one highest, 0 past the end of the text
+            std::uint32_t position;
+        };
+        std::vector<Keyed> keyed(size_t(end - begin));
+        for (qsizetype i = begin; i < end; ++i) {
+            if ((i - begin) % kStopCheckEvery == kStopCheckEvery - 1)
+                checkStop();
+            unsigned char bytes[kKeyBytes] = {};
+            m_fold.bytesAt(m_entries.at(m_sorted[i]), depth, bytes, kKeyBytes);
+            std::uint64_t key = 0;
+            for (unsigned char byte : bytes)
+                key = key << 8 | byte;
+            keyed[size_t(i - begin)] = {key, m_sorted[i]};
+        }
+        std::sort(keyed.begin(), keyed.end(), [this](const Keyed& a, const Keyed& b) {
+            checkStop();
+            return a.key != b.key ? a.key < b.key : a.position < b.position;
+        });
+        for (qsizetype i = begin; i < end; ++i)
+            m_sorted[i] = keyed[size_t(i - begin)].position;
+        // Entries equal in all eight bytes go on being sorted by the bytes after them.
+        for (size_t run = 0; run < keyed.size();) {
+            size_t runEnd = run + 1;
+            while (runEnd < keyed.size() && keyed[runEnd].key == keyed[run].key)
+                ++runEnd;
+            if ((keyed[run].key & 0xFF) != 0)
+                sort(begin + qsizetype(run), begin + qsizetype(runEnd), depth + kKeyBytes);
+            run = runEnd;
+        }
     }
 
     void sortByComparison(qsizetype begin, qsizetype end)

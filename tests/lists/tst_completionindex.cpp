@@ -108,6 +108,7 @@ class TestCompletionIndex : public QObject {
 private slots:
     void agreesWithWalkingTheList_data();
     void agreesWithWalkingTheList();
+    void bigListAgreesWithWalkingIt();
 };
 
 void TestCompletionIndex::agreesWithWalkingTheList_data()
@@ -181,6 +182,31 @@ void TestCompletionIndex::agreesWithWalkingTheList()
             if (QTest::currentTestFailed())
                 return;
         }
+    }
+}
+
+// A list long enough that the index splits it by bytes before sorting the parts: most entries
+// share a beginning written in varying letter case.
+void TestCompletionIndex::bigListAgreesWithWalkingIt()
+{
+    const TextCodec codec(TextCodec::Kind::Utf8);
+    RandomText random(codec.kind(), 8);
+    ListModel model(codec);
+    {
+        ListModel::BulkAppend bulk(model);
+        for (int i = 0; i < 1'200'000; ++i) {
+            const QByteArray shared = random.below(2) == 0 ? "\xC3\xA9k" : "\xC3\x89K";
+            bulk.append((random.below(10) == 0 ? "" : shared) + random.text(1 + random.below(6)));
+        }
+    }
+    model.waitForCompletionIndex();
+    QCOMPARE(model.indexedEntries(), model.size());
+    for (int change = 0; change < 3; ++change) {
+        for (int k = 0; k < 10; ++k) {
+            const QByteArray key = random.key(model, codec);
+            QCOMPARE(model.findFirstStartingWith(key), firstMatchByWalking(model, key));
+        }
+        model.removeAt(random.below(1000));
     }
 }
 
