@@ -1,8 +1,9 @@
 // Times completion in big lists of random words of 3-10 letters: keys that begin some entry and
 // keys that begin none (a new word being typed, the usual case), searched by the model without
 // and with its completion index, and typed letter by letter into a real field until painted;
-// the time from the end of the load until the index is ready, and its memory. Lists of 1M and 10M
-// entries; "--huge" adds 100M (about 2.3 GB); a number instead runs that one size.
+// the time from the end of the load until the index is ready, its memory, and what deleting an
+// entry costs with it. Lists of 1M and 10M entries; "--huge" adds 100M (about 2.3 GB); a number
+// instead runs that one size.
 //
 //   build/bench/bench_completion [--huge | entries]
 #include "fields/FieldEdit.h"
@@ -108,21 +109,20 @@ public:
             std::printf("  %-52s (none)\n", what);
             return;
         }
-        std::printf("  %-52s median %8.4f ms, worst %8.4f ms (processor: median %8.4f, worst "
-                    "%8.4f) of %zu\n",
-                    what, median(m_wall) * 1e3, worst(m_wall) * 1e3, median(m_cpu) * 1e3,
-                    worst(m_cpu) * 1e3, m_wall.size());
+        std::printf("  %-52s median %8.4f, 99%% %8.4f, worst %8.4f ms (processor: median %8.4f, "
+                    "99%% %8.4f, worst %8.4f) of %zu\n",
+                    what, share(m_wall, 0.5) * 1e3, share(m_wall, 0.99) * 1e3,
+                    share(m_wall, 1) * 1e3, share(m_cpu, 0.5) * 1e3, share(m_cpu, 0.99) * 1e3,
+                    share(m_cpu, 1) * 1e3, m_wall.size());
     }
 
 private:
-    static double median(std::vector<double> values)
+    // The time that this share of the steps took at most.
+    static double share(std::vector<double> values, double fraction)
     {
-        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-        return values[values.size() / 2];
-    }
-    static double worst(const std::vector<double>& values)
-    {
-        return *std::max_element(values.begin(), values.end());
+        const size_t at = std::min(values.size() - 1, size_t(fraction * double(values.size())));
+        std::nth_element(values.begin(), values.begin() + qsizetype(at), values.end());
+        return values[at];
     }
     std::vector<double> m_wall, m_cpu;
 };
@@ -182,6 +182,17 @@ void timeModel(const ListModel& model, Random& random, int keys, const char* how
         std::printf("  (%d of the new words did match)\n", matched);
 }
 
+// Deleting an entry moves every later one up, in the list and in the index alike.
+void timeDeletions(ListModel& model, Random& random, const char* what)
+{
+    Times deletions;
+    for (int i = 0; i < 20; ++i) {
+        const qsizetype position = qsizetype(random.next() % std::uint64_t(model.size()));
+        deletions.time([&] { model.removeAt(position); });
+    }
+    deletions.report(what);
+}
+
 void typeKey(TComboBox& field, char letter)
 {
     QKeyEvent press(QEvent::KeyPress, Qt::Key(Qt::Key_A + (letter - 'a')), Qt::NoModifier,
@@ -231,6 +242,7 @@ void benchmark(qsizetype entries, int keys)
     report("fill the list", wallSeconds() - wall, "s");
     // Without the index a key costs up to a second at 100M: fewer keys there.
     timeModel(model, random, entries >= 50'000'000 ? 10 : keys / 100, "search without the index");
+    timeDeletions(model, random, "delete an entry, no index");
 
     const long before = residentBytes();
     wall = wallSeconds();
@@ -245,6 +257,7 @@ void benchmark(qsizetype entries, int keys)
            "bytes");
     timeModel(model, random, keys, "search with the index");
     timeField(field, random, 100);
+    timeDeletions(model, random, "delete an entry, the index kept up to date");
     std::printf("load average at the end %.1f\n\n", loadAverage());
 }
 
