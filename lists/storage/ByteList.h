@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -77,6 +78,14 @@ public:
     View view() const
     {
         return {m_bytes.as<char>(), m_starts.as<std::uint32_t>(), m_count, m_byteCount};
+    }
+    // Whether one more entry of `bytes` bytes fits in the storage as it is, so appending it
+    // leaves the view of the entries before it valid.
+    bool hasRoomFor(qsizetype bytes) const
+    {
+        return size_t(m_count) <
+                   std::min(m_heads.capacity(), m_starts.capacity() / sizeof(std::uint32_t)) &&
+               size_t(m_byteCount + m_openLength + bytes) <= m_bytes.capacity();
     }
 
     // Appends `entry` up to its first CR, LF or NUL.

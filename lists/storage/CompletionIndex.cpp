@@ -135,7 +135,7 @@ private:
 } // namespace
 
 CompletionIndex::CompletionIndex(const CompletionFold& fold, qsizetype size)
-    : m_fold(fold), m_size(size),
+    : m_fold(fold), m_size(size), m_slots(size),
       m_sorted(std::make_unique_for_overwrite<std::uint32_t[]>(size_t(size)))
 {
 }
@@ -158,7 +158,7 @@ std::optional<CompletionIndex> CompletionIndex::build(const ByteList::View& entr
 
 void CompletionIndex::buildMinima()
 {
-    m_blocks = (m_size + kBlock - 1) / kBlock;
+    m_blocks = (m_slots + kBlock - 1) / kBlock;
     const int levels = m_blocks > 0 ? std::bit_width(size_t(m_blocks)) : 0;
     m_levelStarts.assign(size_t(levels), 0);
     size_t total = 0;
@@ -168,15 +168,22 @@ void CompletionIndex::buildMinima()
     }
     m_minima = std::make_unique_for_overwrite<std::uint32_t[]>(total);
     m_minimaSize = total;
-    std::uint32_t* blockMinima = m_minima.get();
-    for (qsizetype block = 0; block < m_blocks; ++block) {
-        const std::uint32_t* first = m_sorted.get() + block * kBlock;
-        blockMinima[block] =
-            *std::min_element(first, first + std::min(kBlock, m_size - block * kBlock));
-    }
-    for (int level = 1; level < levels; ++level) {
-        const std::uint32_t* below = m_minima.get() + m_levelStarts[size_t(level - 1)];
-        std::uint32_t* here = m_minima.get() + m_levelStarts[size_t(level)];
+    for (qsizetype block = 0; block < m_blocks; ++block)
+        m_minima[size_t(block)] = blockMinimum(block);
+    buildLevels();
+}
+
+std::uint32_t CompletionIndex::blockMinimum(qsizetype block) const
+{
+    const std::uint32_t* first = m_sorted.get() + block * kBlock;
+    return *std::min_element(first, first + std::min(kBlock, m_slots - block * kBlock));
+}
+
+void CompletionIndex::buildLevels()
+{
+    for (size_t level = 1; level < m_levelStarts.size(); ++level) {
+        const std::uint32_t* below = m_minima.get() + m_levelStarts[level - 1];
+        std::uint32_t* here = m_minima.get() + m_levelStarts[level];
         const qsizetype half = qsizetype(1) << (level - 1);
         const qsizetype count = m_blocks - (qsizetype(1) << level) + 1;
         for (qsizetype i = 0; i < count; ++i)
@@ -208,11 +215,11 @@ qsizetype CompletionIndex::find(const ByteList& entries, QByteArrayView foldedKe
         return m_fold.compareStart(entries.at(position), foldedKey);
     };
     const std::uint32_t* first = std::partition_point(
-        sorted, sorted + m_size, [&](std::uint32_t position) { return order(position) < 0; });
-    if (first == sorted + m_size || order(*first) != 0)
+        sorted, sorted + m_slots, [&](std::uint32_t position) { return order(position) < 0; });
+    if (first == sorted + m_slots || order(*first) != 0)
         return -1;
     const std::uint32_t* last = std::partition_point(
-        first, sorted + m_size, [&](std::uint32_t position) { return order(position) == 0; });
+        first, sorted + m_slots, [&](std::uint32_t position) { return order(position) == 0; });
     return smallestIn(first - sorted, last - sorted);
 }
 
@@ -220,19 +227,36 @@ void CompletionIndex::remove(qsizetype position)
 {
     if (position >= m_size)
         return;
-    std::uint32_t* sorted = m_sorted.get();
-    qsizetype kept = 0;
-    for (qsizetype i = 0; i < m_size; ++i) {
-        const std::uint32_t at = sorted[i];
-        if (at != position)
-            sorted[kept++] = at > position ? at - 1 : at;
+    if (--m_size == 0) {
+        *this = CompletionIndex(m_fold, 0);
+        return;
     }
-    m_size = kept;
-    buildMinima();
+    // The removed entry's slots (its own and copies of it) hold a copy of a neighbour instead,
+    // which sorts the same and changes no smallest position of a run that holds it; so nothing
+    // moves and the table is mended in place.
+    const auto gone = std::uint32_t(position);
+    std::uint32_t* sorted = m_sorted.get();
+    qsizetype first = m_slots, end = 0; // its slots lie next to each other
+    for (qsizetype i = 0; i < m_slots; ++i) {
+        const std::uint32_t at = sorted[i];
+        if (at == gone) {
+            first = std::min(first, i);
+            end = i + 1;
+        }
+        sorted[i] = at - (at > gone ? 1 : 0);
+    }
+    std::fill(sorted + first, sorted + end, first > 0 ? sorted[first - 1] : sorted[end]);
+
+    std::uint32_t* blockMinima = m_minima.get();
+    for (qsizetype block = 0; block < m_blocks; ++block)
+        blockMinima[block] -= blockMinima[block] > gone ? 1 : 0;
+    for (qsizetype block = first / kBlock; block <= (end - 1) / kBlock; ++block)
+        blockMinima[block] = blockMinimum(block);
+    buildLevels();
 }
 
 size_t CompletionIndex::memoryBytes() const
 {
-    return (size_t(m_size) + m_minimaSize) * sizeof(std::uint32_t) +
+    return (size_t(m_slots) + m_minimaSize) * sizeof(std::uint32_t) +
            m_levelStarts.size() * sizeof(size_t);
 }

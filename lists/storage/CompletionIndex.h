@@ -37,11 +37,16 @@ public:
 private:
     CompletionIndex(const CompletionFold& fold, qsizetype size);
     void buildMinima();
+    std::uint32_t blockMinimum(qsizetype block) const;
+    // Levels 1 and up of the table from level 0.
+    void buildLevels();
     std::uint32_t smallestIn(qsizetype begin, qsizetype end) const;
 
     CompletionFold m_fold;
     qsizetype m_size = 0;
-    std::unique_ptr<std::uint32_t[]> m_sorted; // positions in the order of their folded texts
+    qsizetype m_slots = 0;
+    // Positions in the order of their folded texts; a removed entry's slot holds a neighbour's.
+    std::unique_ptr<std::uint32_t[]> m_sorted;
     // Level 0: the smallest position of each block of m_sorted; level k: of each run of 2^k
     // blocks starting at each block, stored one level after another.
     std::unique_ptr<std::uint32_t[]> m_minima;

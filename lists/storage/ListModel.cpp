@@ -53,8 +53,13 @@ ListModel::~ListModel() = default;
 
 void ListModel::append(QByteArrayView entry)
 {
-    BulkAppend bulk(*this);
-    bulk.append(entry);
+    // An entry added now and then (a timer may add one every few seconds) lets an index build go
+    // on: it reads none of the storage that one more entry takes, as long as nothing moves.
+    if (!m_entries.hasRoomFor(entry.size()))
+        beginChange();
+    m_entries.append(entry);
+    publish();
+    endChange();
 }
 
 bool ListModel::extends(QByteArrayView key, QByteArrayView previous) const
@@ -126,7 +131,7 @@ void ListModel::endChange()
     if (m_bulkAppends > 0 || m_indexBuild)
         return;
     const qsizetype indexed = m_index ? m_index->size() : 0;
-    if (m_entries.size() - indexed < m_unindexedLimit)
+    if (m_entries.size() - indexed < qMax<qsizetype>(m_unindexedLimit, 1))
         return;
     try {
         m_indexBuild = std::make_unique<CompletionIndexBuild>(m_entries.view(), m_fold);

@@ -109,6 +109,7 @@ private slots:
     void agreesWithWalkingTheList_data();
     void agreesWithWalkingTheList();
     void bigListAgreesWithWalkingIt();
+    void takingOutFirstMatches();
 };
 
 void TestCompletionIndex::agreesWithWalkingTheList_data()
@@ -208,6 +209,27 @@ void TestCompletionIndex::bigListAgreesWithWalkingIt()
         }
         model.removeAt(random.below(1000));
     }
+}
+
+// Entries taken out of an indexed list, each the first of many that begin alike: the next one
+// that begins so is found, not the one that moved into the taken one's place.
+void TestCompletionIndex::takingOutFirstMatches()
+{
+    const TextCodec codec(TextCodec::Kind::Utf8);
+    ListModel model(codec);
+    model.setUnindexedLimit(0);
+    {
+        ListModel::BulkAppend bulk(model);
+        for (int i = 0; i < 2000; ++i)
+            bulk.append((i % 2 == 0 ? "zzq" : "a") + QByteArray::number(i));
+    }
+    model.waitForCompletionIndex();
+    for (const qsizetype position : {0, 0, 1, 0, 3, 0}) {
+        model.removeAt(position);
+        for (const char* key : {"zzq", "a", "zzq1", "A1"})
+            QCOMPARE(model.findFirstStartingWith(key), firstMatchByWalking(model, key));
+    }
+    QCOMPARE(model.indexedEntries(), model.size());
 }
 
 QTEST_GUILESS_MAIN(TestCompletionIndex)
