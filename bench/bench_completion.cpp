@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <malloc.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -52,15 +53,11 @@ private:
     std::uint64_t m_state;
 };
 
-long residentBytes()
+// Bytes allocated from the heap, big blocks (their own mappings) included.
+size_t heapBytes()
 {
-    long pages = 0, resident = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return resident * sysconf(_SC_PAGESIZE);
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 double loadAverage()
@@ -244,7 +241,7 @@ void benchmark(qsizetype entries, int keys)
     timeModel(model, random, entries >= 50'000'000 ? 10 : keys / 100, "search without the index");
     timeDeletions(model, random, "delete an entry, no index");
 
-    const long before = residentBytes();
+    const size_t before = heapBytes();
     wall = wallSeconds();
     model.setUnindexedLimit(kDefaultUnindexedLimit);
     report("index build started (window blocked meanwhile)", (wallSeconds() - wall) * 1e3, "ms");
@@ -253,8 +250,7 @@ void benchmark(qsizetype entries, int keys)
     report("index ready after", wallSeconds() - wall, "s");
     report("index memory per entry", double(model.completionIndexBytes()) / double(entries),
            "bytes");
-    report("resident memory growth per entry", double(residentBytes() - before) / double(entries),
-           "bytes");
+    report("heap growth per entry", double(heapBytes() - before) / double(entries), "bytes");
     timeModel(model, random, keys, "search with the index");
     timeField(field, random, 100);
     timeDeletions(model, random, "delete an entry, the index kept up to date");
