@@ -66,8 +66,11 @@ public:
             next += counts[digit];
         }
         std::array<qsizetype, 256> ends = starts;
-        for (qsizetype i = begin; i < end; ++i)
+        for (qsizetype i = begin; i < end; ++i) {
+            if ((i - begin) % kStopCheckEvery == kStopCheckEvery - 1)
+                checkStop();
             m_scratch[size_t(ends[m_digits[size_t(i)]]++)] = m_sorted[i];
+        }
         std::memcpy(m_sorted + begin, m_scratch.get() + begin,
                     size_t(end - begin) * sizeof(std::uint32_t));
         // Texts that ended here are equal: their order does not matter.
