@@ -37,7 +37,17 @@ int windows1250Byte(char16_t c)
     return -1;
 }
 
-// Length of the valid UTF-8 sequence starting at `p`, or 0 when the byte there cannot start one.
+bool isAscii(QByteArrayView bytes)
+{
+    for (char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 int validUtf8Length(const unsigned char* p, qsizetype available, char32_t& codePoint)
 {
     const unsigned char b = p[0];
@@ -67,17 +77,6 @@ int validUtf8Length(const unsigned char* p, qsizetype available, char32_t& codeP
         return 0;
     return length;
 }
-
-bool isAscii(QByteArrayView bytes)
-{
-    for (char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 TextCodec::TextCodec(Kind kind) : m_kind(kind)
 {

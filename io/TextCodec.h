@@ -38,3 +38,7 @@ private:
     Kind m_kind;
     std::array<unsigned char, 256> m_fold{}; // single-byte lower-case table (ASCII part for UTF-8)
 };
+
+// Length of the valid UTF-8 sequence starting at `p` (of `available` bytes), setting `codePoint`;
+// 0 when the byte there starts none, so the codec shows it as a stand-in.
+int validUtf8Length(const unsigned char* p, qsizetype available, char32_t& codePoint);

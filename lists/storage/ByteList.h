@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -57,12 +58,34 @@ public:
     bool isEmpty() const { return m_count == 0; }
     qsizetype byteSize() const { return m_byteCount; }
 
-    QByteArrayView at(qsizetype index) const
+    QByteArrayView at(qsizetype index) const { return view().at(index); }
+
+    // The entries' storage as it is now, for reading on another thread: it stays valid until the
+    // list next changes, appends included (the storage may move as it grows).
+    struct View {
+        const char* bytes;
+        const std::uint32_t* starts;
+        qsizetype count;
+        qsizetype byteCount;
+
+        QByteArrayView at(qsizetype index) const
+        {
+            const qsizetype start = starts[index];
+            const qsizetype end = index + 1 < count ? qsizetype(starts[index + 1]) : byteCount;
+            return QByteArrayView(bytes + start, end - start);
+        }
+    };
+    View view() const
     {
-        const std::uint32_t* starts = m_starts.as<std::uint32_t>();
-        const qsizetype start = starts[index];
-        const qsizetype end = index + 1 < m_count ? qsizetype(starts[index + 1]) : m_byteCount;
-        return QByteArrayView(m_bytes.as<char>() + start, end - start);
+        return {m_bytes.as<char>(), m_starts.as<std::uint32_t>(), m_count, m_byteCount};
+    }
+    // Whether one more entry of `bytes` bytes fits in the storage as it is, so appending it
+    // leaves the view of the entries before it valid.
+    bool hasRoomFor(qsizetype bytes) const
+    {
+        return size_t(m_count) <
+                   std::min(m_heads.capacity(), m_starts.capacity() / sizeof(std::uint32_t)) &&
+               size_t(m_byteCount + m_openLength + bytes) <= m_bytes.capacity();
     }
 
     // Appends `entry` up to its first CR, LF or NUL.

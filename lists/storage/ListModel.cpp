@@ -1,13 +1,14 @@
 #include "lists/storage/ListModel.h"
 
 #include "io/TextCodec.h"
+#include "lists/storage/CompletionIndexBuild.h"
 
 #include <climits>
 
 namespace {
 
 // Bytes that match each other ignoring case share the smallest of them as their class.
-ByteList::HeadFold singleByteHeadFold(const TextCodec& codec)
+std::array<unsigned char, 256> singleByteClasses(const TextCodec& codec)
 {
     std::array<unsigned char, 256> byteClass{};
     for (int b = 0; b < 256; ++b) {
@@ -18,28 +19,47 @@ ByteList::HeadFold singleByteHeadFold(const TextCodec& codec)
             ++c;
         byteClass[size_t(b)] = static_cast<unsigned char>(c);
     }
-    return ByteList::HeadFold::singleByte(byteClass);
+    return byteClass;
 }
 
-ByteList::HeadFold headFoldFor(const TextCodec& codec)
+struct Folds {
+    ByteList::HeadFold head;
+    CompletionFold completion;
+};
+
+const Folds& foldsFor(const TextCodec& codec)
 {
-    if (codec.kind() == TextCodec::Kind::Utf8)
-        return ByteList::HeadFold::utf8();
-    static const ByteList::HeadFold windows1250 = singleByteHeadFold(codec);
+    if (codec.kind() == TextCodec::Kind::Utf8) {
+        static const Folds utf8{ByteList::HeadFold::utf8(), CompletionFold::utf8()};
+        return utf8;
+    }
+    static const Folds windows1250 = [&codec] {
+        const std::array<unsigned char, 256> byteClass = singleByteClasses(codec);
+        return Folds{ByteList::HeadFold::singleByte(byteClass),
+                     CompletionFold::singleByte(byteClass)};
+    }();
     return windows1250;
 }
 
 } // namespace
 
 ListModel::ListModel(const TextCodec& codec, QObject* parent)
-    : QAbstractListModel(parent), m_codec(codec), m_entries(headFoldFor(codec))
+    : QAbstractListModel(parent), m_codec(codec), m_entries(foldsFor(codec).head),
+      m_fold(foldsFor(codec).completion)
 {
 }
 
+ListModel::~ListModel() = default;
+
 void ListModel::append(QByteArrayView entry)
 {
-    BulkAppend bulk(*this);
-    bulk.append(entry);
+    // An entry added now and then (a timer may add one every few seconds) lets an index build go
+    // on: it reads none of the storage that one more entry takes, as long as nothing moves.
+    if (!m_entries.hasRoomFor(entry.size()))
+        beginChange();
+    m_entries.append(entry);
+    publish();
+    endChange();
 }
 
 bool ListModel::extends(QByteArrayView key, QByteArrayView previous) const
@@ -54,17 +74,20 @@ qsizetype ListModel::findFirstStartingWith(QByteArrayView key, qsizetype from) c
 {
     if (key.isEmpty())
         return from < size() ? from : -1;
-    qsizetype start = from;
+    takeIndexBuild(false);
     const bool fromStart = from == 0;
-    if (fromStart && m_lastSearch.valid && extends(key, m_lastSearch.key))
-        start = m_lastSearch.found >= 0 ? m_lastSearch.found : m_lastSearch.searchedTo;
-    const unsigned char head = m_entries.headFold().of(key);
     qsizetype found = -1;
-    for (qsizetype i = start; (i = m_entries.findHead(head, i)) >= 0; ++i) {
-        if (m_codec.startsWithIgnoringCase(m_entries.at(i), key)) {
+    qsizetype start = from;
+    if (fromStart && m_index) {
+        found = m_index->find(m_entries, m_fold.of(key));
+        start = m_index->size();
+    }
+    if (found < 0 && fromStart && m_lastSearch.valid && extends(key, m_lastSearch.key))
+        start = qMax(start, m_lastSearch.found >= 0 ? m_lastSearch.found : m_lastSearch.searchedTo);
+    const unsigned char head = m_entries.headFold().of(key);
+    for (qsizetype i = start; found < 0 && (i = m_entries.findHead(head, i)) >= 0; ++i) {
+        if (m_codec.startsWithIgnoringCase(m_entries.at(i), key))
             found = i;
-            break;
-        }
     }
     if (fromStart)
         m_lastSearch = {key.toByteArray(), found, size(), true};
@@ -73,21 +96,79 @@ qsizetype ListModel::findFirstStartingWith(QByteArrayView key, qsizetype from) c
 
 void ListModel::removeAt(qsizetype index)
 {
+    beginChange();
     publish();
     beginRemoveRows(QModelIndex(), int(index), int(index));
     m_entries.removeAt(index);
+    if (m_index)
+        m_index->remove(index);
     m_lastSearch.valid = false;
     m_published = m_entries.size();
     endRemoveRows();
+    endChange();
 }
 
 void ListModel::clear()
 {
+    beginChange();
     beginResetModel();
     m_entries.clear();
+    m_index.reset();
     m_lastSearch.valid = false;
     m_published = 0;
     endResetModel();
+    endChange();
+}
+
+void ListModel::beginChange()
+{
+    takeIndexBuild(false);
+    m_indexBuild.reset(); // stops a build that is not done
+}
+
+void ListModel::endChange()
+{
+    if (m_bulkAppends > 0 || m_indexBuild)
+        return;
+    const qsizetype indexed = m_index ? m_index->size() : 0;
+    if (m_entries.size() - indexed < qMax<qsizetype>(m_unindexedLimit, 1))
+        return;
+    try {
+        m_indexBuild = std::make_unique<CompletionIndexBuild>(m_entries.view(), m_fold);
+    } catch (const std::exception&) {
+        // No thread to build it: completion goes on without a new index.
+    }
+}
+
+void ListModel::takeIndexBuild(bool wait) const
+{
+    if (!m_indexBuild || (!wait && !m_indexBuild->isFinished()))
+        return;
+    if (std::optional<CompletionIndex> index = m_indexBuild->take())
+        m_index = std::move(index);
+    m_indexBuild.reset();
+}
+
+void ListModel::setUnindexedLimit(qsizetype entries)
+{
+    m_unindexedLimit = entries;
+    endChange();
+}
+
+qsizetype ListModel::indexedEntries() const
+{
+    takeIndexBuild(false);
+    return m_index ? m_index->size() : 0;
+}
+
+size_t ListModel::completionIndexBytes() const
+{
+    return m_index ? m_index->memoryBytes() : 0;
+}
+
+void ListModel::waitForCompletionIndex()
+{
+    takeIndexBuild(true);
 }
 
 void ListModel::publish()

@@ -1,8 +1,15 @@
 #pragma once
 
 #include "lists/storage/ByteList.h"
+#include "lists/storage/CompletionFold.h"
+#include "lists/storage/CompletionIndex.h"
 
 #include <QAbstractListModel>
+
+#include <memory>
+#include <optional>
+
+class CompletionIndexBuild;
 
 class TextCodec;
 
@@ -13,6 +20,7 @@ class ListModel : public QAbstractListModel {
     Q_OBJECT
 public:
     explicit ListModel(const TextCodec& codec, QObject* parent = nullptr);
+    ~ListModel() override;
 
     const ByteList& entries() const { return m_entries; }
     qsizetype size() const { return m_entries.size(); }
@@ -20,10 +28,21 @@ public:
     const TextCodec& codec() const { return m_codec; }
 
     // Index of the first entry, from `from` on, that begins with `key` ignoring letter case as
-    // the fields' completion does; -1 when none does. Only entries whose head matches the key's
-    // are compared, and a search from the start for a key that grew from the previous one goes on
-    // from where that one stopped, as long as no entry was removed in between.
+    // the fields' completion does; -1 when none does. A search from the start asks the completion
+    // index about the entries it holds; the others (all, without an index) are searched one by
+    // one, comparing only entries whose head matches the key's, and a search from the start for a
+    // key that grew from the previous one goes on from where that one stopped, as long as no entry
+    // was removed in between.
     qsizetype findFirstStartingWith(QByteArrayView key, qsizetype from = 0) const;
+
+    // Once this many entries are not in the completion index, it is built anew over the whole
+    // list on a thread of its own; searches go on without it until it is ready.
+    void setUnindexedLimit(qsizetype entries);
+    // Entries the completion index holds now, and the memory it takes.
+    qsizetype indexedEntries() const;
+    size_t completionIndexBytes() const;
+    // Waits until an index being built is ready.
+    void waitForCompletionIndex();
 
     void append(QByteArrayView entry);
     void removeAt(qsizetype index);
@@ -34,8 +53,17 @@ public:
     // before a failure (a full list) stays and is shown.
     class BulkAppend {
     public:
-        explicit BulkAppend(ListModel& model) : m_model(model) {}
-        ~BulkAppend() { m_model.publish(); }
+        explicit BulkAppend(ListModel& model) : m_model(model)
+        {
+            m_model.beginChange();
+            ++m_model.m_bulkAppends;
+        }
+        ~BulkAppend()
+        {
+            --m_model.m_bulkAppends;
+            m_model.publish();
+            m_model.endChange();
+        }
         BulkAppend(const BulkAppend&) = delete;
         BulkAppend& operator=(const BulkAppend&) = delete;
 
@@ -56,6 +84,12 @@ public:
 
 private:
     void publish();
+    // Every change of the entries lies between these two: the storage may move, so an index
+    // build reading it stops (or, done, is taken) first, and starts anew after when it is due.
+    void beginChange();
+    void endChange();
+    // Takes the index of a build that is done, or with `wait` of one that runs, once it is done.
+    void takeIndexBuild(bool wait) const;
 
     bool extends(QByteArrayView key, QByteArrayView previous) const;
 
@@ -72,4 +106,10 @@ private:
         bool valid = false;
     };
     mutable LastSearch m_lastSearch;
+
+    CompletionFold m_fold;
+    mutable std::optional<CompletionIndex> m_index; // of the first entries
+    mutable std::unique_ptr<CompletionIndexBuild> m_indexBuild;
+    qsizetype m_unindexedLimit = qsizetype(1) << 16;
+    int m_bulkAppends = 0; // bulk appends under way: no index build starts meanwhile
 };
