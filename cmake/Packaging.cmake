@@ -2,6 +2,8 @@
 include(GNUInstallDirs)
 
 install(TARGETS lexmorix lexmorix-basic RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Packaging needs the two programs only, not the tests and benchmarks (tools/package.sh).
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 set(LEXMORIX_DATA ${CMAKE_CURRENT_LIST_DIR}/../data)
 foreach(id io.github.lexmorix.Lexmorix io.github.lexmorix.LexmorixBasic)
@@ -36,9 +38,11 @@ file(CREATE_LINK lexmorix.1.gz ${LEXMORIX_MAN}/lexmorix-basic.1.gz SYMBOLIC)
 install(FILES ${LEXMORIX_MAN}/lexmorix.1.gz ${LEXMORIX_MAN}/lexmorix-basic.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-# The licence and the history, where Debian looks for them.
+# The licence and the history, where Debian looks for them, and what lintian need not report.
 install(FILES ${LEXMORIX_DATA}/debian/copyright ${LEXMORIX_CHANGELOG}
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${LEXMORIX_DATA}/debian/lexmorix.lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME lexmorix)
 
 # The Debian package. dpkg-shlibdeps finds the linked libraries; the list below holds what it
 # cannot see: what the program starts at run time, and the fonts nearest the window's designed
