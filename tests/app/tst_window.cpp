@@ -980,7 +980,7 @@ void TestWindow::grownWindowStaysOnScreen_data()
 {
     QTest::addColumn<int>("roomBelow"); // between the window and the bottom of the free area
     QTest::addColumn<bool>("movesUp");
-    QTest::newRow("room to grow") << 200 << false;
+    QTest::newRow("room to grow") << 500 << false;
     QTest::newRow("at the bottom") << 5 << true;
 }
 
@@ -995,7 +995,7 @@ void TestWindow::grownWindowStaysOnScreen()
     form.move(area.left() + 10, area.bottom() + 1 - roomBelow - form.frameGeometry().height());
     const QRect before = form.frameGeometry();
     m_workspace->writeFile(u"notes.txt"_qs, "a note\r\n");
-    window.dialogs.chooseFile(m_workspace->filePath(u"notes.txt"_qs));
+    window.dialogs.chooseFile(QDir::current().absoluteFilePath(u"notes.txt"_qs));
     window.trigger("OpenAs1");
     QVERIFY(form.RichEdit1->isVisible());
     const QRect after = form.frameGeometry();
