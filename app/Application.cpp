@@ -7,7 +7,9 @@
 #include "io/TextCodec.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QProxyStyle>
 #include <QScreen>
 
@@ -29,6 +31,17 @@ public:
 
 } // namespace
 
+QIcon applicationIcon()
+{
+    // The installed theme's icon, so the window wears the icon the menu shows; the bundled one
+    // where the program runs uninstalled.
+    QIcon bundled;
+    QDirIterator sizes(QStringLiteral(":/icons"), QDir::Files, QDirIterator::Subdirectories);
+    while (sizes.hasNext())
+        bundled.addFile(sizes.next());
+    return QIcon::fromTheme(QStringLiteral("io.github.lexmorix.Lexmorix"), bundled);
+}
+
 void applyApplicationStyle()
 {
     QApplication::setStyle(new HintTimingStyle);
@@ -42,6 +55,7 @@ int runLexmorix(int& argc, char** argv, Edition edition)
                                             ? QStringLiteral("io.github.lexmorix.Lexmorix")
                                             : QStringLiteral("io.github.lexmorix.LexmorixBasic"));
     applyApplicationStyle();
+    QApplication::setWindowIcon(applicationIcon());
     QtDialogs dialogs(nullptr);
     std::unique_ptr<TForm1> created;
     try {

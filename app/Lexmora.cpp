@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextEdit>
 
 #include <new>
@@ -134,6 +135,7 @@ void TForm1::createControls()
         Image1->setObjectName(QStringLiteral("Image1"));
         Image1->setGeometry(0, 83, kClientWidth, 4);
         Image1->setPixmap(gradientStrip(Image1->size()));
+        Image1->setAccessibleName(QStringLiteral("Decorative strip"));
     }
 
     ComboBox1 = createField({"ComboBox1", QRect(0, 0, kClientWidth, 25), appTexts::primaryFieldHint,
@@ -238,6 +240,14 @@ void TForm1::adjustAutoSize()
         MainMenu1 ? qMax(MainMenu1->heightForWidth(kClientWidth), MainMenu1->sizeHint().height())
                   : 0;
     setFixedSize(kClientWidth, bottom + menuHeight);
+    // Grown downwards (the notes editor opened), the window moves up as far as it must to stay
+    // inside the screen's free area; it is never made smaller.
+    if (isVisible() && screen()) {
+        const QRect area = screen()->availableGeometry();
+        const QRect frame = frameGeometry();
+        if (frame.bottom() > area.bottom())
+            move(frame.left(), qMax(area.top(), area.bottom() + 1 - frame.height()));
+    }
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)

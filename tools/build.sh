@@ -1,6 +1,7 @@
 #!/bin/sh
-# Configures and builds lexmorix in ./build (Release with debug info).
+# Configures and builds lexmorix in ./build (Release with debug info): everything, or only the
+# targets named (tools/build.sh lexmorix lexmorix-basic).
 set -eu
 cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build
+if [ $# -gt 0 ]; then cmake --build build --target "$@"; else cmake --build build; fi

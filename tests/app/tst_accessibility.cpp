@@ -239,9 +239,9 @@ void TestAccessibility::everyControlHasAName()
     QList<QWidget*> controls = client->findChildren<QWidget*>();
     QVERIFY(controls.size() >= 8);
     for (QWidget* control : controls) {
-        // The decorative strip says nothing, and the holders are never shown.
-        if (control == form.Image1 || control == form.OleContainer1 ||
-            control == form.OleContainer2 || control->window() != &form)
+        // The holders are never shown.
+        if (control == form.OleContainer1 || control == form.OleContainer2 ||
+            control->window() != &form)
             continue;
         // Scroll bars and the viewport of the notes editor are parts of it.
         if (control->parentWidget() != client && !qobject_cast<FieldEdit*>(control) &&

@@ -1,4 +1,5 @@
 #include "app/AppTexts.h"
+#include "app/Application.h"
 #include "app/Lexmora.h"
 #include "dialogs/TStatusBar.h"
 #include "fields/DropDownList.h"
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -111,6 +113,9 @@ private slots:
     void windowTexts();
     void unwritableCharacterTypedAsQuestionMark();
     void quitClosesWithoutSaving();
+    void grownWindowStaysOnScreen_data();
+    void grownWindowStaysOnScreen();
+    void windowIconIsBuiltIn();
 
 private:
     std::unique_ptr<TestWorkspace> m_workspace;
@@ -982,6 +987,45 @@ void TestWindow::quitClosesWithoutSaving()
     QVERIFY(!window.form().isVisible());
     QVERIFY(!m_workspace->exists(u"Phrase.log"_qs));
     QVERIFY(window.dialogs.unexpected.isEmpty());
+}
+
+void TestWindow::grownWindowStaysOnScreen_data()
+{
+    QTest::addColumn<int>("roomBelow"); // between the window and the bottom of the free area
+    QTest::addColumn<bool>("movesUp");
+    QTest::newRow("room to grow") << 500 << false;
+    QTest::newRow("at the bottom") << 5 << true;
+}
+
+void TestWindow::grownWindowStaysOnScreen()
+{
+    QFETCH(int, roomBelow);
+    QFETCH(bool, movesUp);
+    WindowFixture window;
+    window.showAndActivate();
+    TForm1& form = window.form();
+    const QRect area = form.screen()->availableGeometry();
+    form.move(area.left() + 10, area.bottom() + 1 - roomBelow - form.frameGeometry().height());
+    const QRect before = form.frameGeometry();
+    m_workspace->writeFile(u"notes.txt"_qs, "a note\r\n");
+    window.dialogs.chooseFile(QDir::current().absoluteFilePath(u"notes.txt"_qs));
+    window.trigger("OpenAs1");
+    QVERIFY(form.RichEdit1->isVisible());
+    const QRect after = form.frameGeometry();
+    QVERIFY(after.height() > before.height());
+    QVERIFY(area.contains(after));
+    QCOMPARE(after.left(), before.left());
+    QCOMPARE(after.top() < before.top(), movesUp);
+    if (movesUp)
+        QCOMPARE(after.bottom(), area.bottom());
+}
+
+void TestWindow::windowIconIsBuiltIn()
+{
+    // Uninstalled, no icon theme has the program's icon: the built-in one stands in.
+    const QIcon icon = applicationIcon();
+    for (int size : {16, 256})
+        QCOMPARE(icon.pixmap(size).size(), QSize(size, size));
 }
 
 QTEST_MAIN(TestWindow)
