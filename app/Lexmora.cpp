@@ -4,6 +4,7 @@
 #include "app/ErrorReport.h"
 #include "dialogs/BusyCursor.h"
 #include "dialogs/Dialogs.h"
+#include "dialogs/Progress.h"
 #include "dialogs/TStatusBar.h"
 #include "fields/FieldEdit.h"
 #include "fields/TComboBox.h"
@@ -23,8 +24,11 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTimer>
 
+#include <algorithm>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -276,6 +280,13 @@ void TForm1::setFormatSettings(const FormatSettings& settings)
 
 void TForm1::dispatch(Handler handler)
 {
+    // Long work lets events through to repaint and show its progress; a command that arrives
+    // meanwhile (a timer tick) must not change the lists under it, so it waits until the work
+    // is over.
+    if (Progress::anyRunning()) {
+        deferUntilWorkEnds(handler);
+        return;
+    }
     const BusyCursor busy;
     try {
         (this->*handler)();
@@ -285,6 +296,31 @@ void TForm1::dispatch(Handler handler)
         showErrorReport(QStringLiteral("Out of memory"));
     } catch (const std::exception& failure) {
         showErrorReport(QString::fromLocal8Bit(failure.what()));
+    }
+}
+
+void TForm1::deferUntilWorkEnds(Handler handler)
+{
+    if (std::find(m_deferred.begin(), m_deferred.end(), handler) == m_deferred.end())
+        m_deferred.push_back(handler);
+    if (!m_deferTimer) {
+        m_deferTimer = new QTimer(this);
+        m_deferTimer->setInterval(20);
+        connect(m_deferTimer, &QTimer::timeout, this, &TForm1::runDeferred);
+    }
+    m_deferTimer->start();
+}
+
+void TForm1::runDeferred()
+{
+    if (Progress::anyRunning())
+        return;
+    m_deferTimer->stop();
+    for (const Handler handler : std::exchange(m_deferred, {})) {
+        if (handler == &TForm1::Timer1Timer)
+            deliverTick(); // with the guard of a tick's error report
+        else
+            dispatch(handler);
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Dialogs;
 struct FormatSettings;
@@ -18,6 +19,7 @@ class QLabel;
 class QMenuBar;
 class QPushButton;
 class QTextEdit;
+class QTimer;
 class TComboBox;
 class TStatusBar;
 class TTimer;
@@ -180,12 +182,16 @@ private:
     void setCounter(int index);
     void createTimer1(); // registry/AutoRegistrationCommands.cpp
     void deliverTick();
+    void deferUntilWorkEnds(Handler handler);
+    void runDeferred();
 
     const Edition m_edition;
     std::unique_ptr<Dialogs> m_dialogs;
     const TextCodec& m_codec;
     QWidget* m_client = nullptr;
     bool m_activated = false;
-    bool m_tickReportOpen = false; // a tick's error report is open: further ticks are dropped
+    bool m_tickReportOpen = false;   // a tick's error report is open: further ticks are dropped
+    std::vector<Handler> m_deferred; // commands that arrived during long work, each once
+    QTimer* m_deferTimer = nullptr;
     std::unique_ptr<FormatSettings> m_formatSettings;
 };

@@ -1,6 +1,7 @@
 #include "dialogs/QtDialogs.h"
 
 #include "dialogs/InputQuery.h"
+#include "dialogs/QtProgress.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -77,4 +78,9 @@ void QtDialogs::showError(const QString& caption, const QString& text)
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, m_owner);
     showAsPlainText(box);
     box.exec();
+}
+
+std::unique_ptr<Progress> QtDialogs::beginProgress(const ProgressRequest& request)
+{
+    return std::make_unique<QtProgress>(request, m_owner);
 }
