@@ -55,8 +55,10 @@ void TForm1::Timer1Timer()
     // drift apart by one.
     ComboBox1->items().append(ComboBox1->text());
     listFile::writeList(ComboBox1->items().entries(),
-                        QString::fromLatin1(registryTexts::primaryLog));
+                        QString::fromLatin1(registryTexts::primaryLog), fileio::Durability::Synced,
+                        &dialogs());
     ComboBox2->items().append(ComboBox1->text());
     listFile::writeList(ComboBox2->items().entries(),
-                        QString::fromLatin1(registryTexts::secondaryLog));
+                        QString::fromLatin1(registryTexts::secondaryLog),
+                        fileio::Durability::Synced, &dialogs());
 }

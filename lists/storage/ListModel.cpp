@@ -90,6 +90,15 @@ void ListModel::clear()
     endResetModel();
 }
 
+void ListModel::replaceEntries(ByteList&& entries)
+{
+    beginResetModel();
+    m_entries = std::move(entries);
+    m_lastSearch.valid = false;
+    m_published = qMin<qsizetype>(m_entries.size(), INT_MAX);
+    endResetModel();
+}
+
 void ListModel::publish()
 {
     // A view addresses rows with int; entries past INT_MAX cannot be shown in any case.

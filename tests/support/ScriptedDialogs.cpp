@@ -8,7 +8,7 @@ class ScriptedProgress final : public Progress {
 public:
     ScriptedProgress(QList<ScriptedDialogs::ProgressRecord>& records, int cancelAt,
                      std::function<void()> during)
-        : m_records(records), m_index(records.size()), m_cancelAt(cancelAt),
+        : m_records(records), m_index(records.size() - 1), m_cancelAt(cancelAt),
           m_during(std::move(during))
     {
     }
