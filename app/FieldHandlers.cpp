@@ -9,6 +9,7 @@
 #include "lists/storage/ListModel.h"
 
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -34,24 +35,28 @@ void setPrimaryStyle(QWidget& edit, const QColor& colour, bool underlined)
 
 void TForm1::FormActivate()
 {
-    // Each list file loads on its own: one that fails must not keep the other out, or the next
-    // save would replace that other file with only the entries taken since. A file that cannot
-    // be opened is no error at start; any other failure is reported once both have been tried.
+    // Both list files load at once. Each loads on its own: one that fails must not keep the
+    // other out, or the next save would replace that other file with only the entries taken
+    // since. A file that cannot be opened is no error at start; any other failure is reported
+    // once both have been tried.
+    const std::vector<std::exception_ptr> failures =
+        listFile::readLists({{&ComboBox1->items(), QString::fromLatin1(listFile::primaryFile)},
+                             {&ComboBox2->items(), QString::fromLatin1(listFile::secondaryFile)}},
+                            &dialogs());
     bool bothLoaded = true;
     std::exception_ptr failure;
-    const auto load = [&](TComboBox& field, const char* fileName) {
+    for (const std::exception_ptr& ended : failures) {
+        if (!ended)
+            continue;
+        bothLoaded = false;
         try {
-            listFile::readList(field.items(), QString::fromLatin1(fileName));
+            std::rethrow_exception(ended);
         } catch (const EFOpenError&) {
-            bothLoaded = false;
         } catch (...) {
-            bothLoaded = false;
             if (!failure)
-                failure = std::current_exception();
+                failure = ended;
         }
-    };
-    load(*ComboBox1, listFile::primaryFile);
-    load(*ComboBox2, listFile::secondaryFile);
+    }
     if (bothLoaded) {
         ComboBox1->setItemIndex(0);
         ComboBox2->setItemIndex(0);

@@ -4,6 +4,7 @@
 #include "app/ErrorReport.h"
 #include "dialogs/BusyCursor.h"
 #include "dialogs/Dialogs.h"
+#include "dialogs/Progress.h"
 #include "dialogs/TStatusBar.h"
 #include "fields/FieldEdit.h"
 #include "fields/TComboBox.h"
@@ -25,8 +26,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
+#include <QTimer>
 
+#include <algorithm>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -288,6 +292,8 @@ void TForm1::setFormatSettings(const FormatSettings& settings)
 
 void TForm1::dispatch(Handler handler)
 {
+    if (deferredUntilWorkEnds(handler))
+        return;
     if (const std::optional<QString> failure = runGuarded(handler))
         showErrorReport(*failure);
 }
@@ -305,6 +311,34 @@ std::optional<QString> TForm1::runGuarded(Handler handler)
         return QString::fromLocal8Bit(failure.what());
     }
     return std::nullopt;
+}
+
+bool TForm1::deferredUntilWorkEnds(Handler handler)
+{
+    if (!Progress::anyRunning())
+        return false;
+    if (std::find(m_deferred.begin(), m_deferred.end(), handler) == m_deferred.end())
+        m_deferred.push_back(handler);
+    if (!m_deferTimer) {
+        m_deferTimer = new QTimer(this);
+        m_deferTimer->setInterval(20);
+        connect(m_deferTimer, &QTimer::timeout, this, &TForm1::runDeferred);
+    }
+    m_deferTimer->start();
+    return true;
+}
+
+void TForm1::runDeferred()
+{
+    if (Progress::anyRunning())
+        return;
+    m_deferTimer->stop();
+    for (const Handler handler : std::exchange(m_deferred, {})) {
+        if (handler == &TForm1::Timer1Timer)
+            deliverTick(); // with the guard of a tick's error report
+        else
+            dispatch(handler);
+    }
 }
 
 void TForm1::showErrorReport(const QString& message)

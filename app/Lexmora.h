@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Dialogs;
 struct FormatSettings;
@@ -19,6 +20,7 @@ class QLabel;
 class QMenuBar;
 class QPushButton;
 class QTextEdit;
+class QTimer;
 class TComboBox;
 class TStatusBar;
 class TTimer;
@@ -183,6 +185,11 @@ private:
     void setCounter(int index);
     void createTimer1(); // registry/AutoRegistrationCommands.cpp
     void deliverTick();
+    // Long work lets events through to repaint and show its progress; a command that arrives
+    // meanwhile (a timer tick) must not change the lists under it, so it waits until the work is
+    // over. True when `handler` was put off.
+    bool deferredUntilWorkEnds(Handler handler);
+    void runDeferred();
 
     const Edition m_edition;
     std::unique_ptr<Dialogs> m_dialogs;
@@ -190,5 +197,7 @@ private:
     QWidget* m_client = nullptr;
     bool m_activated = false;
     TickReports m_tickReports;
+    std::vector<Handler> m_deferred; // commands that arrived during long work, each once
+    QTimer* m_deferTimer = nullptr;
     std::unique_ptr<FormatSettings> m_formatSettings;
 };

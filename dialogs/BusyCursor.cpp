@@ -80,3 +80,8 @@ void BusyCursorDialogs::showError(const QString& caption, const QString& text)
     const BusyCursor::Lifted lifted;
     m_dialogs.showError(caption, text);
 }
+
+std::unique_ptr<Progress> BusyCursorDialogs::beginProgress(const ProgressRequest& request)
+{
+    return m_dialogs.beginProgress(request); // the work goes on: the cursor stays
+}

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "dialogs/Progress.h"
+
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // What a file dialog is asked to show.
@@ -50,4 +53,12 @@ public:
     virtual void beep() = 0;
     // The error report: stop icon, one OK button.
     virtual void showError(const QString& caption, const QString& text) = 0;
+    // The progress of long work: a modal window with the subject and how much of the total is
+    // done, shown only once the work has taken about half a second, with a Cancel button only
+    // where the request offers it. Dialogs that show nothing give a quiet progress.
+    virtual std::unique_ptr<Progress> beginProgress(const ProgressRequest& request)
+    {
+        (void)request;
+        return std::make_unique<QuietProgress>();
+    }
 };

@@ -2,6 +2,7 @@
 
 #include "dialogs/InputQuery.h"
 #include "dialogs/MessageText.h"
+#include "dialogs/QtProgress.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -98,4 +99,9 @@ void QtDialogs::showError(const QString& caption, const QString& text)
         }
     }
     box.exec();
+}
+
+std::unique_ptr<Progress> QtDialogs::beginProgress(const ProgressRequest& request)
+{
+    return std::make_unique<QtProgress>(request, m_owner);
 }

@@ -23,6 +23,7 @@ public:
     bool confirm(const QString& caption, const QString& text) override;
     void beep() override;
     void showError(const QString& caption, const QString& text) override;
+    std::unique_ptr<Progress> beginProgress(const ProgressRequest& request) override;
 
 private:
     QWidget* m_owner;

@@ -24,11 +24,12 @@ QByteArrayView view(const std::string& entry)
 Command fixedLengthWords(int letters, const generatorTexts::Prompt& count, RandomSource& source)
 {
     Q_ASSERT(letters > 0 && letters <= kMostLetters);
-    return {{count}, [letters, &source](const QStringList& answers, ListModel& list) {
+    return {{count},
+            [letters, &source](const QStringList& answers, ListModel& list, Dialogs* dialogs) {
                 std::array<std::uint32_t, kMostLetters> draws{};
                 const std::span<const std::uint32_t> used(draws.data(), size_t(letters));
                 std::string entry;
-                runPasses(answers[0], list, source, {1, letters},
+                runPasses(answers[0], list, dialogs, source, {1, letters},
                           [&](RandomSource& random, ListModel::BulkAppend& bulk) {
                               for (int i = 0; i < letters; ++i)
                                   draws[size_t(i)] = random.draw(kLetterBound);
@@ -42,7 +43,7 @@ Command prefixedWords(int letters, const generatorTexts::Prompt& count, RandomSo
 {
     Q_ASSERT(letters >= 3 && letters <= 5);
     return {{count, generatorTexts::prefix},
-            [letters, &source](const QStringList& answers, ListModel& list) {
+            [letters, &source](const QStringList& answers, ListModel& list, Dialogs* dialogs) {
                 const QByteArray prefix = list.codec().encode(answers[1]);
                 // Past three letters the fourth draw is made and thrown away, so the later
                 // letters come from draws 5 and 6.
@@ -51,7 +52,7 @@ Command prefixedWords(int letters, const generatorTexts::Prompt& count, RandomSo
                 std::array<std::uint32_t, 5> draws{};
                 const std::span<const std::uint32_t> used(draws.data(), size_t(letters));
                 std::string entry;
-                runPasses(answers[0], list, source, {1, prefix.size() + letters},
+                runPasses(answers[0], list, dialogs, source, {1, prefix.size() + letters},
                           [&](RandomSource& random, ListModel::BulkAppend& bulk) {
                               size_t kept = 0;
                               for (int i = 0; i < drawsPerPass; ++i) {
@@ -69,13 +70,14 @@ Command variations(RandomSource& source)
 {
     return {{generatorTexts::count1024, generatorTexts::prefix, generatorTexts::multiplier,
              generatorTexts::separator},
-            [&source](const QStringList& answers, ListModel& list) {
+            [&source](const QStringList& answers, ListModel& list, Dialogs* dialogs) {
                 const QByteArray prefix = list.codec().encode(answers[1]);
                 const QString& multiplier = answers[2];
                 const QByteArray separator = list.codec().encode(answers[3]);
                 std::array<std::uint32_t, 3> draws{};
                 std::string entry;
-                runPasses(answers[0], list, source, {1, prefix.size() + 4 * separator.size() + 3},
+                runPasses(answers[0], list, dialogs, source,
+                          {1, prefix.size() + 4 * separator.size() + 3},
                           [&](RandomSource& random, ListModel::BulkAppend& bulk) {
                               for (std::uint32_t& draw : draws)
                                   draw = random.draw(strToInt(multiplier));
@@ -87,10 +89,11 @@ Command variations(RandomSource& source)
 
 Command webAddresses(RandomSource& source)
 {
-    return {{generatorTexts::webCount}, [&source](const QStringList& answers, ListModel& list) {
+    return {{generatorTexts::webCount},
+            [&source](const QStringList& answers, ListModel& list, Dialogs* dialogs) {
                 std::array<std::uint32_t, 4> draws{};
                 std::string entry;
-                runPasses(answers[0], list, source, {kWebEntriesPerPass, kLongestWebEntry},
+                runPasses(answers[0], list, dialogs, source, {kWebEntriesPerPass, kLongestWebEntry},
                           [&](RandomSource& random, ListModel::BulkAppend& bulk) {
                               for (std::uint32_t& draw : draws)
                                   draw = random.draw(kLetterBound);
@@ -104,7 +107,8 @@ Command webAddresses(RandomSource& source)
 
 Command ordinalNumbers()
 {
-    return {{generatorTexts::ordinalCount}, [](const QStringList& answers, ListModel& list) {
+    return {{generatorTexts::ordinalCount},
+            [](const QStringList& answers, ListModel& list, Dialogs* dialogs) {
                 const std::int32_t count = strToInt(answers[0]);
                 if (count <= 0)
                     return;
@@ -113,7 +117,15 @@ Command ordinalNumbers()
                 // random generator reserves.
                 const qsizetype ahead = std::min<qsizetype>(count, kPassesReservedAhead);
                 bulk.reserveMore(ahead, ahead * 11);
-                appendOrdinalNumbers(bulk, 1, count);
+                const std::unique_ptr<Progress> progress = beginGenerating(dialogs, count);
+                for (std::int64_t first = 1; first <= count; first += kPassesPerAdvance) {
+                    progress->advance(first - 1);
+                    if (progress->cancelled())
+                        return;
+                    appendOrdinalNumbers(
+                        bulk, std::int32_t(first),
+                        std::int32_t(std::min<std::int64_t>(count, first + kPassesPerAdvance - 1)));
+                }
             }};
 }
 
@@ -128,7 +140,7 @@ void appendOrdinalNumbers(ListModel::BulkAppend& bulk, std::int32_t first, std::
 
 Command ordinalLetters()
 {
-    return {{}, [](const QStringList&, ListModel& list) {
+    return {{}, [](const QStringList&, ListModel& list, Dialogs*) {
                 ListModel::BulkAppend bulk(list);
                 std::string entry;
                 for (int i = 0; i < kAlphabetLetters; ++i) {

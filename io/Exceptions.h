@@ -27,10 +27,10 @@ class EFOpenError : public Exception {
     using Exception::Exception;
 };
 
-// A file was opened but reading it failed part-way (an I/O error). It counts as a file that could
-// not be opened wherever that is caught; the notes editor tells it apart.
-class EReadError : public EFOpenError {
-    using EFOpenError::EFOpenError;
+// A file was opened but reading it failed part-way (an I/O error). Unlike a file that cannot be
+// opened, no command swallows it: what was read is not the file, and must not be saved back.
+class EReadError : public Exception {
+    using Exception::Exception;
 };
 
 // A write did not complete ("Stream write error").

@@ -257,11 +257,14 @@ QString fullPath(const QString& fileName)
 
 // Reads up to the size at open: a file that grows meanwhile, or a huge sparse one, is no reason
 // to read on.
-void readFileChunks(const QString& fileName, const std::function<void(QByteArrayView)>& consume)
+void readFileChunks(const QString& fileName, const std::function<void(QByteArrayView)>& consume,
+                    const std::function<void(qint64 size)>& opened)
 {
     const QString path = fullPath(fileName);
     struct stat st {};
     const UniqueFd fd = openForReading(path, fileName, st);
+    if (opened)
+        opened(st.st_size);
     QByteArray buffer(qsizetype(qMin<qint64>(st.st_size, kChunk)), Qt::Uninitialized);
     for (qint64 left = st.st_size; left > 0;) {
         const qsizetype got = readSome(fd.get(), path, buffer.data(), qMin<qint64>(left, kChunk));

@@ -19,11 +19,13 @@ namespace fileio {
 QString fullPath(const QString& fileName);
 
 // Reads the file in bounded chunks, handing each to `consume` in order, and never past the size
-// the file had when it was opened. Fails with EFOpenError ("Cannot open file ...") before
-// `consume` is first called when it cannot be opened; a folder, device or pipe of that name, or
-// a link that may not be followed, cannot be opened either. A read error later fails the same
-// way. What `consume` throws ends the read and passes on.
-void readFileChunks(const QString& fileName, const std::function<void(QByteArrayView)>& consume);
+// the file had when it was opened, which `opened` (where given) is told first. Fails with
+// EFOpenError ("Cannot open file ...") before `consume` is first called when it cannot be
+// opened; a folder, device or pipe of that name, or a link that may not be followed, cannot be
+// opened either. A read error later fails with EReadError, carrying the same message. What
+// `consume` throws ends the read and passes on. Safe to call from any thread.
+void readFileChunks(const QString& fileName, const std::function<void(QByteArrayView)>& consume,
+                    const std::function<void(qint64 size)>& opened = {});
 
 // Reads the whole file, as readFileChunks. A file larger than 1 GiB (the most a list holds) is
 // refused before anything is read ("File too large").

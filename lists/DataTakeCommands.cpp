@@ -154,7 +154,7 @@ void TForm1::AllFieldCursors1Click()
 
 void TForm1::SaveFields1Click()
 {
-    fieldLists::save(ComboBox1->items().entries(), ComboBox2->items().entries());
+    fieldLists::save(ComboBox1->items().entries(), ComboBox2->items().entries(), &dialogs());
 }
 
 void TForm1::Other1Click()

@@ -4,10 +4,11 @@
 
 namespace fieldLists {
 
-void save(const ByteList& primary, const ByteList& secondary)
+void save(const ByteList& primary, const ByteList& secondary, Dialogs* dialogs)
 {
-    listFile::writeList(primary, QString::fromLatin1(listFile::primaryFile));
-    listFile::writeList(secondary, QString::fromLatin1(listFile::secondaryFile));
+    listFile::writeLists({{&primary, QString::fromLatin1(listFile::primaryFile)},
+                          {&secondary, QString::fromLatin1(listFile::secondaryFile)}},
+                         dialogs);
 }
 
 } // namespace fieldLists

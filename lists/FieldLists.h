@@ -1,11 +1,13 @@
 #pragma once
 
 class ByteList;
+class Dialogs;
 
 namespace fieldLists {
 
-// Writes the primary list to "Phrase.log", then the secondary list to "Mean.log". When the
-// first cannot be written the second is not tried.
-void save(const ByteList& primary, const ByteList& secondary);
+// Writes the primary list to "Phrase.log", then the secondary list to "Mean.log", showing the
+// progress through `dialogs` where given. When the first cannot be written the second is not
+// tried.
+void save(const ByteList& primary, const ByteList& secondary, Dialogs* dialogs = nullptr);
 
 } // namespace fieldLists

@@ -13,7 +13,7 @@ void TForm1::OpenList1Click()
         return;
     ComboBox1->clear();
     try {
-        listFile::readList(ComboBox1->items(), *fileName);
+        listFile::readList(ComboBox1->items(), *fileName, &dialogs());
     } catch (const EFOpenError&) {
         // A file that cannot be opened leaves the primary field empty, without a word.
     }
@@ -22,7 +22,8 @@ void TForm1::OpenList1Click()
 void TForm1::SaveListOtherName1Click()
 {
     if (const std::optional<QString> fileName = SaveDialog1.execute(dialogs()))
-        listFile::writeList(ComboBox1->items().entries(), *fileName);
+        listFile::writeList(ComboBox1->items().entries(), *fileName, fileio::Durability::Synced,
+                            &dialogs());
 }
 
 void TForm1::SaveActual1Click()
@@ -41,11 +42,11 @@ void TForm1::Open1Click()
         const std::optional<QString> primary = OpenDialog3.execute(dialogs());
         if (!primary)
             return;
-        listFile::readList(ComboBox1->items(), *primary);
+        listFile::readList(ComboBox1->items(), *primary, &dialogs());
         const std::optional<QString> secondary = OpenDialog3.execute(dialogs());
         if (!secondary)
             return;
-        listFile::readList(ComboBox2->items(), *secondary);
+        listFile::readList(ComboBox2->items(), *secondary, &dialogs());
     } catch (const EFOpenError&) {
         // A file that cannot be opened ends the command without a word; a list not yet read
         // stays as it was.
@@ -57,9 +58,11 @@ void TForm1::Save1Click()
     const std::optional<QString> primary = SaveDialog3.execute(dialogs());
     if (!primary)
         return;
-    listFile::writeList(ComboBox1->items().entries(), *primary);
+    listFile::writeList(ComboBox1->items().entries(), *primary, fileio::Durability::Synced,
+                        &dialogs());
     const std::optional<QString> secondary = SaveDialog3.execute(dialogs());
     if (!secondary)
         return;
-    listFile::writeList(ComboBox2->items().entries(), *secondary);
+    listFile::writeList(ComboBox2->items().entries(), *secondary, fileio::Durability::Synced,
+                        &dialogs());
 }

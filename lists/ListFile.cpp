@@ -1,12 +1,15 @@
 #include "lists/ListFile.h"
 
+#include "dialogs/BackgroundWork.h"
+#include "io/Exceptions.h"
 #include "io/FileIO.h"
 #include "lists/storage/ByteList.h"
 #include "lists/storage/ListModel.h"
 
-#include <algorithm>
+#include <QStringList>
+
+#include <atomic>
 #include <cstring>
-#include <optional>
 
 namespace listFile {
 
@@ -33,64 +36,181 @@ QByteArray writtenForm(const ByteList& entries)
     return bytes;
 }
 
-void writeList(const ByteList& entries, const QString& fileName, fileio::Durability durability)
+// Appends the written form of `entries` to `out`, which has room for it and for one block more:
+// each entry goes out as whole blocks of 16 bytes, the line end after it overwriting what went
+// past its end.
+char* putWrittenForm(const ByteList& entries, qsizetype from, qsizetype to, char* out)
 {
-    fileio::writeFileFrom(
-        fileName, writtenSize(entries),
-        [&entries](const fileio::PieceWriter& write) {
-            // Entries and line ends gather in a buffer of about a megabyte, written whole; an
-            // entry longer than the buffer goes out on its own.
-            constexpr qsizetype kPiece = qsizetype(1) << 20;
-            QByteArray buffer(kPiece, Qt::Uninitialized);
-            char* const begin = buffer.data();
-            char* out = begin;
-            for (qsizetype i = 0; i < entries.size(); ++i) {
-                const QByteArrayView entry = entries.at(i);
-                if (out - begin + entry.size() + 2 > kPiece) {
-                    write(QByteArrayView(begin, out - begin));
-                    out = begin;
-                    if (entry.size() + 2 > kPiece) {
-                        write(entry);
-                        write(QByteArrayView("\r\n", 2));
-                        continue;
-                    }
-                }
-                if (!entry.isEmpty()) // an empty entry may have no storage to copy from
-                    std::memcpy(out, entry.data(), size_t(entry.size()));
-                out += entry.size();
-                *out++ = '\r';
-                *out++ = '\n';
-            }
-            if (out > begin)
-                write(QByteArrayView(begin, out - begin));
-        },
-        durability);
+    constexpr qsizetype kBlock = 16;
+    const char* const stored = entries.isEmpty() ? nullptr : entries.at(0).data();
+    const char* const storedEnd = stored + entries.byteSize();
+    for (qsizetype i = from; i < to; ++i) {
+        const QByteArrayView entry = entries.at(i);
+        const char* p = entry.data();
+        const char* const end = p + entry.size();
+        // A block may be read past the entry only where the stored text goes on that far.
+        while (end - p > 0 && storedEnd - p >= kBlock) {
+            std::memcpy(out, p, kBlock);
+            const qsizetype step = qMin<qsizetype>(kBlock, end - p);
+            out += step;
+            p += step;
+        }
+        if (end > p) {
+            std::memcpy(out, p, size_t(end - p));
+            out += end - p;
+        }
+        *out++ = '\r';
+        *out++ = '\n';
+    }
+    return out;
 }
 
-void readList(ListModel& list, const QString& fileName)
+// Writes the list's written form through `write` in pieces of about a megabyte, counting the
+// bytes in `done`.
+void produceWrittenForm(const ByteList& entries, const fileio::PieceWriter& write,
+                        std::atomic<qint64>& done)
 {
-    // The list is emptied only once the file is open, which the first chunk shows, or which a
-    // read that returns without one (an empty file) shows.
-    std::optional<ListModel::BulkAppend> bulk;
-    const auto start = [&] {
-        if (!bulk) {
-            list.clear();
-            bulk.emplace(list);
+    constexpr qsizetype kPiece = qsizetype(1) << 20;
+    constexpr qsizetype kRoom = kPiece + 64;
+    QByteArray buffer(kRoom, Qt::Uninitialized);
+    char* const begin = buffer.data();
+    char* out = begin;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const qsizetype length = entries.at(i).size() + 2;
+        if (out - begin + length + 16 > kRoom) {
+            if (out > begin) {
+                write(QByteArrayView(begin, out - begin));
+                done += out - begin;
+                out = begin;
+            }
+            if (length + 16 > kRoom) { // an entry longer than the buffer goes out on its own
+                write(entries.at(i));
+                write(QByteArrayView("\r\n", 2));
+                done += length;
+                continue;
+            }
+        }
+        out = putWrittenForm(entries, i, i + 1, out);
+    }
+    if (out > begin) {
+        write(QByteArrayView(begin, out - begin));
+        done += out - begin;
+    }
+}
+
+void writeLists(const std::vector<ListWrite>& writes, Dialogs* dialogs,
+                fileio::Durability durability)
+{
+    QStringList paths;
+    for (const ListWrite& one : writes)
+        paths << fileio::fullPath(one.fileName);
+    const backgroundWork::Work work = [&](backgroundWork::Meter& meter) {
+        qint64 total = 0;
+        for (const ListWrite& one : writes)
+            total += writtenSize(*one.entries);
+        meter.total = total;
+        for (const ListWrite& one : writes) {
+            fileio::writeFileFrom(
+                one.fileName, writtenSize(*one.entries),
+                [&](const fileio::PieceWriter& write) {
+                    produceWrittenForm(*one.entries, write, meter.done);
+                },
+                durability);
         }
     };
+    const std::vector<std::exception_ptr> failures = backgroundWork::run(
+        dialogs,
+        {QStringLiteral("Saving"), paths.join(u'\n'), 0, ProgressRequest::Unit::Bytes, false},
+        {work});
+    if (failures[0])
+        std::rethrow_exception(failures[0]);
+}
+
+void writeList(const ByteList& entries, const QString& fileName, fileio::Durability durability,
+               Dialogs* dialogs)
+{
+    writeLists({{&entries, fileName}}, dialogs, durability);
+}
+
+namespace {
+
+// Thrown past the reader when the user cancels.
+struct ReadCancelled {};
+
+// Reads the file's entries into `entries`, which only this thread touches meanwhile.
+void readEntries(ByteList& entries, const QString& fileName, backgroundWork::Meter& meter)
+{
     try {
-        fileio::readFileChunks(fileName, [&](QByteArrayView chunk) {
-            start();
-            if (const void* nul = std::memchr(chunk.data(), '\0', size_t(chunk.size()))) {
-                bulk->appendLines(chunk.first(static_cast<const char*>(nul) - chunk.data()));
-                throw TextEnded{};
-            }
-            bulk->appendLines(chunk);
-        });
+        fileio::readFileChunks(
+            fileName,
+            [&](QByteArrayView chunk) {
+                if (meter.cancelRequested)
+                    throw ReadCancelled{};
+                if (const void* nul = std::memchr(chunk.data(), '\0', size_t(chunk.size()))) {
+                    entries.appendLines(chunk.first(static_cast<const char*>(nul) - chunk.data()));
+                    throw TextEnded{};
+                }
+                entries.appendLines(chunk);
+                meter.done += chunk.size();
+            },
+            [&](qint64 size) { meter.total = size; });
     } catch (const TextEnded&) {
+    } catch (const ReadCancelled&) {
+        entries.dropOpenLine(); // a line cut short is not an entry of the file
+        return;
     }
-    start();
-    bulk->finishLines();
+    entries.finishLines();
+}
+
+// Whether a read that ended with `failure` still replaces the list: a full list keeps what was
+// read before it, every other failure leaves the list as it was.
+bool keepsWhatWasRead(const std::exception_ptr& failure)
+{
+    if (!failure)
+        return true;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EStringListError&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+std::vector<std::exception_ptr> readLists(const std::vector<ListRead>& reads, Dialogs* dialogs)
+{
+    std::vector<ByteList> read;
+    read.reserve(reads.size());
+    QStringList paths;
+    std::vector<backgroundWork::Work> works;
+    for (const ListRead& one : reads) {
+        read.emplace_back(one.list->entries().headFold());
+        read.back().setCapacity(one.list->entries().capacity());
+        paths << fileio::fullPath(one.fileName);
+    }
+    for (size_t i = 0; i < reads.size(); ++i) {
+        works.push_back([&, i](backgroundWork::Meter& meter) {
+            readEntries(read[i], reads[i].fileName, meter);
+        });
+    }
+    const std::vector<std::exception_ptr> failures = backgroundWork::run(
+        dialogs,
+        {QStringLiteral("Reading"), paths.join(u'\n'), 0, ProgressRequest::Unit::Bytes, true},
+        std::move(works));
+    for (size_t i = 0; i < reads.size(); ++i) {
+        if (keepsWhatWasRead(failures[i]))
+            reads[i].list->replaceEntries(std::move(read[i]));
+    }
+    return failures;
+}
+
+void readList(ListModel& list, const QString& fileName, Dialogs* dialogs)
+{
+    const std::vector<std::exception_ptr> failures = readLists({{&list, fileName}}, dialogs);
+    if (failures[0])
+        std::rethrow_exception(failures[0]);
 }
 
 } // namespace listFile

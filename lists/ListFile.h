@@ -6,7 +6,11 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <exception>
+#include <vector>
+
 class ByteList;
+class Dialogs;
 class ListModel;
 
 // The list file: one entry per line, every line ending in CR LF, bytes kept exactly, no header.
@@ -41,15 +45,39 @@ template <typename Add> void split(QByteArrayView text, Add&& add)
 }
 
 // Write list: replaces the file with the list's written form (atomically; see fileio), built
-// in pieces, so the whole form is never held in memory.
+// in pieces, so the whole form is never held in memory. With `dialogs` the write runs beside the
+// window, which shows its progress (with no Cancel: a save stopped part-way would lose the file's
+// new contents) and stays painted; the list must not change meanwhile, which no command can do
+// while a progress lives.
 void writeList(const ByteList& entries, const QString& fileName,
-               fileio::Durability durability = fileio::Durability::Synced);
+               fileio::Durability durability = fileio::Durability::Synced,
+               Dialogs* dialogs = nullptr);
 
-// Read list: a file that cannot be opened (EFOpenError) leaves the list unchanged; once it is
-// open the list is emptied and the file's entries are added, chunk by chunk straight into the
-// list's storage, with one view update. Only the bytes the file had when it was opened are read.
-// A full list fails with "Unable to insert a line", keeping the entries added so far.
-void readList(ListModel& list, const QString& fileName);
+// Writes each list to its file, in order, as writeList, with one progress for all: a file that
+// cannot be written ends the whole, and the files after it are not tried.
+struct ListWrite {
+    const ByteList* entries;
+    QString fileName;
+};
+void writeLists(const std::vector<ListWrite>& writes, Dialogs* dialogs,
+                fileio::Durability durability = fileio::Durability::Synced);
+
+// Read list: the file's entries, chunk by chunk, go into storage of their own, which replaces
+// the list's (with one view update) only once the read is over, so a file that cannot be opened
+// (EFOpenError) or a read that fails part-way (EReadError) leaves the list as it was. Only the
+// bytes the file had when it was opened are read. A full list fails with "Unable to insert a
+// line": the entries read before it replace the list's all the same. With `dialogs` the read
+// runs beside the window, which shows its progress and stays painted; the user may cancel it,
+// and the entries read by then (whole lines only) replace the list's.
+void readList(ListModel& list, const QString& fileName, Dialogs* dialogs = nullptr);
+
+// Reads each file into its list as readList, all at once, each on a thread of its own, with one
+// progress for all. Returns per read what ended it early (null when it did not), in order.
+struct ListRead {
+    ListModel* list;
+    QString fileName;
+};
+std::vector<std::exception_ptr> readLists(const std::vector<ListRead>& reads, Dialogs* dialogs);
 
 // Fixed list file names, resolved in the working directory at each use.
 inline constexpr char primaryFile[] = "Phrase.log";

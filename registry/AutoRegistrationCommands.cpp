@@ -20,7 +20,7 @@ void TForm1::deliverTick()
 {
     // While the error report of a failed tick is open, the ticks that fall due are dropped
     // rather than piling one report on another; every other dialog lets them through.
-    if (m_tickReports.isOpen())
+    if (m_tickReports.isOpen() || deferredUntilWorkEnds(&TForm1::Timer1Timer))
         return;
     const std::optional<QString> failure = runGuarded(&TForm1::Timer1Timer);
     if (!failure || !m_tickReports.mayOpen())
@@ -59,8 +59,10 @@ void TForm1::Timer1Timer()
     // drift apart by one.
     ComboBox1->items().append(ComboBox1->text());
     listFile::writeList(ComboBox1->items().entries(),
-                        QString::fromLatin1(registryTexts::primaryLog));
+                        QString::fromLatin1(registryTexts::primaryLog), fileio::Durability::Synced,
+                        &dialogs());
     ComboBox2->items().append(ComboBox1->text());
     listFile::writeList(ComboBox2->items().entries(),
-                        QString::fromLatin1(registryTexts::secondaryLog));
+                        QString::fromLatin1(registryTexts::secondaryLog),
+                        fileio::Durability::Synced, &dialogs());
 }

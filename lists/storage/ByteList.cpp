@@ -6,11 +6,16 @@
 #include <QChar>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <sys/mman.h>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -23,6 +28,26 @@ constexpr size_t kHugePagesFrom = size_t(32) << 20;
 // How far ahead of what is asked for storage grows or is reserved, at most.
 constexpr qsizetype kStepBytes = qsizetype(64) << 20;
 constexpr qsizetype kStepEntries = qsizetype(8) << 20;
+
+// Lines are scanned and copied in blocks of this many bytes.
+constexpr qsizetype kBlock = 16;
+
+// Copies the block at `from` to `to` and tells which of its bytes are CR or LF, one bit each.
+unsigned lineEndsInBlock(const char* from, char* to)
+{
+#if defined(__SSE2__)
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), block);
+    return unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r')),
+                                                   _mm_cmpeq_epi8(block, _mm_set1_epi8('\n')))));
+#else
+    std::memcpy(to, from, kBlock);
+    unsigned found = 0;
+    for (int i = 0; i < kBlock; ++i)
+        found |= unsigned(from[i] == '\r' || from[i] == '\n') << i;
+    return found;
+#endif
+}
 
 size_t roundUp(size_t value, size_t unit)
 {
@@ -80,13 +105,9 @@ ByteList::HeadFold ByteList::HeadFold::singleByte(const std::array<unsigned char
     return fold;
 }
 
-unsigned char ByteList::HeadFold::of(QByteArrayView text) const
+unsigned char ByteList::HeadFold::ofUtf8(QByteArrayView text) const
 {
-    if (text.isEmpty())
-        return 0;
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    if (!m_utf8 || p[0] < 0x80)
-        return m_byteClass[p[0]];
     // Case-insensitive comparison folds each UTF-16 unit; the high surrogate that starts a
     // character outside the BMP is compared as it is.
     const char32_t character = firstUtf8Character(p, text.size());
@@ -268,29 +289,9 @@ void ByteList::appendLines(QByteArrayView text)
     const qsizetype length = end - p;
     if (length > 0 && std::uint64_t(m_byteCount + m_openLength + length) <= m_capacity.bytes &&
         std::uint64_t(m_count + length + 1) <= m_capacity.entries) {
-        ensureByteRoom(length);
+        ensureByteRoom(length + kBlock); // a block stored at the last line may reach past it
         ensureEntryRoom(length + 1);
-        m_open = true; // the capacity holds whatever line stays open
-        char* const bytes = m_bytes.as<char>();
-        std::uint32_t* const starts = m_starts.as<std::uint32_t>();
-        unsigned char* const heads = m_heads.as<unsigned char>();
-        while (p < end) {
-            const char* lineEnd = p;
-            while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n')
-                ++lineEnd;
-            char* const entry = bytes + m_byteCount;
-            std::memcpy(entry + m_openLength, p, size_t(lineEnd - p));
-            m_openLength += lineEnd - p;
-            if (lineEnd == end)
-                break;
-            starts[m_count] = std::uint32_t(m_byteCount);
-            heads[m_count] = m_headFold.of(QByteArrayView(entry, m_openLength));
-            ++m_count;
-            m_byteCount += m_openLength;
-            m_openLength = 0;
-            p = pastLineEnd(lineEnd, end);
-        }
-        m_open = m_openLength > 0;
+        appendFittingLines(p, end);
         return;
     }
     while (p < end) {
@@ -304,6 +305,49 @@ void ByteList::appendLines(QByteArrayView text)
         closeOpenEntry();
         p = pastLineEnd(lineEnd, end);
     }
+}
+
+void ByteList::appendFittingLines(const char* p, const char* const end)
+{
+    char* const bytes = m_bytes.as<char>();
+    std::uint32_t* const starts = m_starts.as<std::uint32_t>();
+    unsigned char* const heads = m_heads.as<unsigned char>();
+    qsizetype count = m_count;
+    qsizetype entryStart = m_byteCount;
+    char* out = bytes + m_byteCount + m_openLength;
+    for (;;) {
+        // Copies the line a block at a time, blocks that run past its end included: the next
+        // line's bytes overwrite what went past.
+        const char* lineEnd;
+        for (;;) {
+            if (end - p < kBlock) {
+                lineEnd = std::find_if(p, end, [](char c) { return c == '\r' || c == '\n'; });
+                std::memcpy(out, p, size_t(lineEnd - p));
+                break;
+            }
+            const unsigned lineEnds = lineEndsInBlock(p, out);
+            if (lineEnds != 0) {
+                lineEnd = p + std::countr_zero(lineEnds);
+                break;
+            }
+            p += kBlock;
+            out += kBlock;
+        }
+        out += lineEnd - p;
+        if (lineEnd == end)
+            break;
+        starts[count] = std::uint32_t(entryStart);
+        heads[count] = m_headFold.of(QByteArrayView(bytes + entryStart, out - bytes - entryStart));
+        ++count;
+        entryStart = out - bytes;
+        p = pastLineEnd(lineEnd, end);
+        if (p == end)
+            break;
+    }
+    m_count = count;
+    m_byteCount = entryStart;
+    m_openLength = out - bytes - entryStart;
+    m_open = m_openLength > 0;
 }
 
 const char* ByteList::pastLineEnd(const char* lineEnd, const char* end)
@@ -322,6 +366,13 @@ void ByteList::finishLines()
 {
     if (m_open)
         closeOpenEntry();
+    m_skipLineFeed = false;
+}
+
+void ByteList::dropOpenLine()
+{
+    m_open = false;
+    m_openLength = 0;
     m_skipLineFeed = false;
 }
 

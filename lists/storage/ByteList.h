@@ -38,10 +38,17 @@ public:
         // A single-byte code page: `byteClass[b]` is equal for bytes that match ignoring case.
         static HeadFold singleByte(const std::array<unsigned char, 256>& byteClass);
 
-        unsigned char of(QByteArrayView text) const;
+        unsigned char of(QByteArrayView text) const
+        {
+            if (text.isEmpty())
+                return 0;
+            const auto first = static_cast<unsigned char>(text[0]);
+            return !m_utf8 || first < 0x80 ? m_byteClass[first] : ofUtf8(text);
+        }
 
     private:
         HeadFold() = default;
+        unsigned char ofUtf8(QByteArrayView text) const;
         std::array<unsigned char, 256> m_byteClass{};
         bool m_utf8 = true;
     };
@@ -99,6 +106,8 @@ public:
     // text holds no NUL. A line past the capacity fails as `append` does; the lines before stay.
     void appendLines(QByteArrayView text);
     void finishLines();
+    // Drops the open line of a text that will not arrive whole (a read that stops part-way).
+    void dropOpenLine();
 
     // Makes room for up to `entries` more entries holding `bytes` more bytes, within the capacity
     // and never more than a bounded step ahead: the storage grows on demand in any case.
@@ -149,6 +158,8 @@ private:
     // The line being built from pieces, stored after the last entry.
     void extendOpenEntry(QByteArrayView bytes);
     void closeOpenEntry();
+    // appendLines where room for every line of [p, end) has been made.
+    void appendFittingLines(const char* p, const char* end);
     // Steps over the line end at `lineEnd`, remembering a CR that ends the piece.
     const char* pastLineEnd(const char* lineEnd, const char* end);
     void ensureEntryRoom(qsizetype entries);

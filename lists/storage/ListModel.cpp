@@ -171,6 +171,18 @@ void ListModel::waitForCompletionIndex()
     takeIndexBuild(true);
 }
 
+void ListModel::replaceEntries(ByteList&& entries)
+{
+    beginChange();
+    beginResetModel();
+    m_entries = std::move(entries);
+    m_index.reset();
+    m_lastSearch.valid = false;
+    m_published = qMin<qsizetype>(m_entries.size(), INT_MAX);
+    endResetModel();
+    endChange();
+}
+
 void ListModel::publish()
 {
     // A view addresses rows with int; entries past INT_MAX cannot be shown in any case.

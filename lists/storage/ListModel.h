@@ -47,6 +47,8 @@ public:
     void append(QByteArrayView entry);
     void removeAt(qsizetype index);
     void clear();
+    // Puts `entries` in place of the list's, with one view update.
+    void replaceEntries(ByteList&& entries);
     void setCapacity(ByteList::Capacity capacity) { m_entries.setCapacity(capacity); }
 
     // Appends many entries with one view update, made when it goes out of scope: what was added

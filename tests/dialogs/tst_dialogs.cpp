@@ -4,9 +4,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -21,6 +23,8 @@ private slots:
     void messageBoxText_data();
     void messageBoxText();
     void longReportIsCutWithTheWholeTextInDetails();
+    void progressShowsOnlyForLongWork_data();
+    void progressShowsOnlyForLongWork();
 };
 
 namespace {
@@ -130,6 +134,47 @@ void TestDialogs::longReportIsCutWithTheWholeTextInDetails()
         return line.size() <= QtDialogs::kDetailsWidth + 1;
     }));
     QCOMPARE(lines.join(QString()), text);
+}
+
+void TestDialogs::progressShowsOnlyForLongWork_data()
+{
+    QTest::addColumn<bool>("cancellable");
+    QTest::newRow("a read: Esc cancels") << true;
+    QTest::newRow("a save: nothing cancels") << false;
+}
+
+void TestDialogs::progressShowsOnlyForLongWork()
+{
+    QFETCH(bool, cancellable);
+    QWidget owner;
+    QtDialogs dialogs(&owner);
+    const auto shownWindow = [&]() -> QDialog* {
+        auto* window = owner.findChild<QDialog*>(QStringLiteral("progress"));
+        return window && window->isVisible() ? window : nullptr;
+    };
+    std::unique_ptr<Progress> progress =
+        dialogs.beginProgress({QStringLiteral("Reading"), QStringLiteral("/a/Phrase.log"), 4096,
+                               ProgressRequest::Unit::Bytes, cancellable});
+    QVERIFY(Progress::anyRunning());
+    progress->advance(1024);
+    QVERIFY(!shownWindow()); // quick work shows nothing
+    QThread::msleep(600);
+    progress->advance(2048);
+    QDialog* window = shownWindow();
+    QVERIFY(window);
+    QVERIFY(window->isModal());
+    const auto* count = window->findChild<QLabel*>(QStringLiteral("count"));
+    QVERIFY(count);
+    QCOMPARE(
+        count->text(),
+        QStringLiteral("%1 of %2 bytes").arg(QLocale().toString(2048), QLocale().toString(4096)));
+    QTest::keyClick(window, Qt::Key_Escape);
+    window->close();
+    QCOMPARE(progress->cancelled(), cancellable);
+    QVERIFY(shownWindow()); // the work ends it, not the user
+    progress.reset();
+    QVERIFY(!shownWindow());
+    QVERIFY(!Progress::anyRunning());
 }
 
 QTEST_MAIN(TestDialogs)

@@ -233,10 +233,49 @@ private slots:
     void largestCountFillsTheListUnderAMemoryLimit_data();
     void largestCountFillsTheListUnderAMemoryLimit();
     void busyCursorWhileACommandWorks();
+    void longRunShowsProgressAndMayBeCancelled_data();
+    void longRunShowsProgressAndMayBeCancelled();
 };
 
 // The prompts word for word, runs of blanks and misspellings included; the command tests below
 // compare what is shown with these constants.
+void TestGenerators::longRunShowsProgressAndMayBeCancelled_data()
+{
+    QTest::addColumn<QByteArray>("item");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<qsizetype>("perPass");
+    QTest::newRow("random words") << QByteArray("RandomizeWords1") << QStringList{"2147483647"}
+                                  << qint64(2147483648) << qsizetype(1);
+    QTest::newRow("web addresses") << QByteArray("WebAddress1") << QStringList{"99999"}
+                                   << qint64(100000) * 10 << qsizetype(10);
+    QTest::newRow("ordinal numbers")
+        << QByteArray("N2") << QStringList{"2147483647"} << qint64(2147483647) << qsizetype(1);
+}
+
+// A generator asked for many entries shows its progress; Cancel stops it where it is, and what it
+// appended stays, shown.
+void TestGenerators::longRunShowsProgressAndMayBeCancelled()
+{
+    QFETCH(QByteArray, item);
+    QFETCH(QStringList, answers);
+    QFETCH(qint64, total);
+    QFETCH(qsizetype, perPass);
+    GeneratorWindow fixture;
+    fixture.window.dialogs.progresses.clear(); // that of the start load
+    fixture.answer(answers);
+    fixture.window.dialogs.cancelProgressAt(3);
+    fixture.window.trigger(item.constData());
+
+    QCOMPARE(fixture.window.dialogs.progresses.size(), 1);
+    const ScriptedDialogs::ProgressRecord& progress = fixture.window.dialogs.progresses[0];
+    QCOMPARE(progress.request.total, total);
+    QVERIFY(progress.request.cancellable);
+    QCOMPARE(progress.advances.size(), 3);
+    QCOMPARE(fixture.added().size(), 2 * generators::kPassesPerAdvance * perPass);
+    fixture.verifyOnlyPrimaryListChanged();
+}
+
 void TestGenerators::promptTexts()
 {
     namespace t = generatorTexts;

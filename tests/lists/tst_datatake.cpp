@@ -5,6 +5,7 @@
 #include "dialogs/TStatusBar.h"
 #include "fields/FieldEdit.h"
 #include "fields/TComboBox.h"
+#include "io/FileIO.h"
 #include "lists/storage/ListModel.h"
 
 #include <QAction>
@@ -17,7 +18,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
+#include <unistd.h>
 
 namespace {
 
@@ -103,7 +106,50 @@ private slots:
     void promptTakes255CharactersAndAnswersKeys_data();
     void promptTakes255CharactersAndAnswersKeys();
     void promptAnswerStaysOneLine();
+    void saveShowsProgressWithoutCancel();
 };
+
+// A save that takes a while shows its progress over both files, with nothing to cancel: a Cancel
+// pressed meanwhile changes nothing, and both files are written whole.
+void TestDataTake::saveShowsProgressWithoutCancel()
+{
+    QByteArray phrase, mean;
+    while (phrase.size() < (512 << 10)) {
+        phrase += "phrase\r\n";
+        mean += "meaning\r\n";
+    }
+    ListsFixture lists(phrase, mean);
+    lists.dialogs().progresses.clear(); // that of the start load
+    lists.dialogs().cancelProgressAt(1);
+    struct SlowWrites {
+        static ssize_t write(int fd, const void* data, size_t size)
+        {
+            ::usleep(20'000);
+            return ::write(fd, data, std::min(size, size_t(64) << 10));
+        }
+        fileio::WriteFunction previous = fileio::setWriteFunctionForTesting(&write);
+        ~SlowWrites() { fileio::setWriteFunctionForTesting(previous); }
+    };
+    QFile::remove(u"Phrase.log"_qs);
+    QFile::remove(u"Mean.log"_qs);
+    {
+        const SlowWrites slow;
+        lists.window.trigger("SaveFields1");
+    }
+
+    QCOMPARE(lists.dialogs().progresses.size(), 1);
+    const ScriptedDialogs::ProgressRecord& progress = lists.dialogs().progresses[0];
+    QCOMPARE(progress.request.title, u"Saving"_qs);
+    QCOMPARE(progress.request.subject, ListsFixture::fullPath(u"Phrase.log"_qs) + u'\n' +
+                                           ListsFixture::fullPath(u"Mean.log"_qs));
+    QCOMPARE(progress.request.total, phrase.size() + mean.size());
+    QVERIFY(!progress.request.cancellable);
+    QVERIFY(!progress.advances.isEmpty());
+    QVERIFY(std::is_sorted(progress.advances.begin(), progress.advances.end()));
+    QCOMPARE(lists.workspace.readFile(u"Phrase.log"_qs), phrase);
+    QCOMPARE(lists.workspace.readFile(u"Mean.log"_qs), mean);
+    QVERIFY(lists.dialogs().errors.isEmpty());
+}
 
 void TestDataTake::commandsAreWiredInBothEditions_data()
 {

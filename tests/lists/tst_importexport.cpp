@@ -3,6 +3,7 @@
 #include "dialogs/TFileDialog.h"
 #include "fields/TComboBox.h"
 #include "lists/storage/ListModel.h"
+#include "support/ReadFaults.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -49,6 +50,8 @@ private slots:
     void openPrimaryList();
     void openBothLists_data();
     void openBothLists();
+    void readErrorsAreReported_data();
+    void readErrorsAreReported();
     void saveBothLists_data();
     void saveBothLists();
     void unwritableTargets_data();
@@ -236,6 +239,39 @@ void TestImportExport::openBothLists()
     QCOMPARE(lists.primary().itemIndex(), primaryEntries == QByteArrayList{"p"} ? 0 : -1);
     QCOMPARE(lists.secondary().itemIndex(), secondaryEntries == QByteArrayList{"m"} ? 0 : -1);
     QVERIFY(lists.dialogs().errors.isEmpty());
+}
+
+void TestImportExport::readErrorsAreReported_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArrayList>("primaryEntries");
+    QTest::newRow("Open List Primary Field As: emptied first")
+        << QByteArray("OpenList1") << QByteArrayList{};
+    QTest::newRow("New Data Take File Open: no second dialog")
+        << QByteArray("Open1") << QByteArrayList{"p"};
+}
+
+// A read that fails part-way is no file that cannot be opened: the error report says so, and
+// what was read does not replace the list.
+void TestImportExport::readErrorsAreReported()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArrayList, primaryEntries);
+    ListsFixture lists("p\r\n", "m\r\n");
+    lists.workspace.writeFile(u"big.log"_qs, QByteArray(2 * ReadFault::kFailFrom, 'b'));
+    answerFileDialogs(lists.dialogs(), {u"big.log"_qs});
+    {
+        const ReadFault fault(ReadFault::Kind::FailPartWay);
+        lists.window.trigger(command.constData());
+    }
+
+    QCOMPARE(lists.dialogs().fileRequests.size(), 1);
+    QCOMPARE(lists.dialogs().errors.size(), 1);
+    QCOMPARE(lists.dialogs().errors[0].text,
+             QStringLiteral("Cannot open file \"%1\". Input/output error.")
+                 .arg(ListsFixture::fullPath(u"big.log"_qs)));
+    QCOMPARE(WindowFixture::entries(lists.primary()), primaryEntries);
+    QCOMPARE(WindowFixture::entries(lists.secondary()), QByteArrayList{"m"});
 }
 
 void TestImportExport::saveBothLists_data()

@@ -4,6 +4,7 @@
 #include "lists/ListFile.h"
 #include "lists/storage/ByteList.h"
 #include "lists/storage/ListModel.h"
+#include "support/ReadFaults.h"
 #include "support/TestWorkspace.h"
 
 #include <QDir>
@@ -76,6 +77,7 @@ private slots:
     void shortWriteKeepsOldFile();
     void readOnlyFileStaysUntouched();
     void readStopsAtCapacityKeepingWhatItAdded();
+    void readErrorPartWayLeavesListUnchanged();
     void readBigFileAsOneText();
 };
 
@@ -286,6 +288,35 @@ void TestListFile::readStopsAtCapacityKeepingWhatItAdded()
     }
     QCOMPARE(modelEntries(model), (QByteArrayList{"a", "b"}));
     QCOMPARE(model.rowCount(), 2);
+}
+
+// A read that fails after the first megabyte is reported as what it is (no guard for a file that
+// cannot be opened takes it), and the list keeps what it held: a part of the file is not the
+// file, and the next save would write that part back.
+void TestListFile::readErrorPartWayLeavesListUnchanged()
+{
+    TestWorkspace workspace;
+    QByteArray text;
+    while (text.size() < 3 * ReadFault::kFailFrom)
+        text += "entry\r\n";
+    workspace.writeFile(QStringLiteral("Phrase.log"), text);
+    TextCodec codec(TextCodec::Kind::Utf8);
+    ListModel model(codec);
+    model.append("keep");
+    const ReadFault fault(ReadFault::Kind::FailPartWay);
+    try {
+        listFile::readList(model, QStringLiteral("Phrase.log"));
+        QFAIL("the read succeeded");
+    } catch (const EFOpenError&) {
+        QFAIL("a read error was taken for a file that cannot be opened");
+    } catch (const EReadError& failure) {
+        QCOMPARE(failure.message(),
+                 QStringLiteral("Cannot open file \"%1\". %2")
+                     .arg(QDir::current().absoluteFilePath(QStringLiteral("Phrase.log")),
+                          QString::fromUtf8(std::strerror(EIO))));
+    }
+    QCOMPARE(modelEntries(model), QByteArrayList{"keep"});
+    QCOMPARE(model.rowCount(), 1);
 }
 
 // A file of several megabytes arrives in chunks: lines across chunk ends, a CR LF cut in two,

@@ -284,7 +284,7 @@ void TestListStorage::variationsWithMultiplier256StayOneLineEach()
     int cut = 0;
     for (g_seed = 0; g_seed < 3000; ++g_seed) {
         const qsizetype before = list.size();
-        command.append({u"0"_qs, u"p"_qs, u"256"_qs, QString()}, list);
+        command.append({u"0"_qs, u"p"_qs, u"256"_qs, QString()}, list, nullptr);
         QCOMPARE(list.size(), before + 1);
         const QByteArrayView entry = list.at(before);
         QVERIFY(!entry.contains('\r') && !entry.contains('\n') && !entry.contains('\0'));

@@ -1,11 +1,15 @@
 #include "app/Lexmora.h"
 #include "fields/TComboBox.h"
 #include "lists/storage/ListModel.h"
+#include "support/ReadFaults.h"
 #include "support/TestWorkspace.h"
 #include "support/WindowFixture.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTest>
+
+#include <optional>
 
 // The two list files load at start each on their own: whatever keeps "Phrase.log" out, "Mean.log"
 // is loaded all the same, so that the next save cannot replace it with the few entries taken.
@@ -14,11 +18,12 @@ class TestStartLoad : public QObject {
 private slots:
     void eachListLoadsOnItsOwn_data();
     void eachListLoadsOnItsOwn();
+    void longLoadShowsProgressAndMayBeCancelled();
 };
 
 void TestStartLoad::eachListLoadsOnItsOwn_data()
 {
-    QTest::addColumn<QString>("primaryFile"); // "missing", "folder" or "too big"
+    QTest::addColumn<QString>("primaryFile"); // "missing", "folder", "too big" or "read error"
     QTest::addColumn<QByteArrayList>("primaryEntries");
     QTest::addColumn<QString>("error");
     QTest::newRow("missing") << QStringLiteral("missing") << QByteArrayList{} << QString();
@@ -27,6 +32,9 @@ void TestStartLoad::eachListLoadsOnItsOwn_data()
     QTest::newRow("more than the list takes")
         << QStringLiteral("too big") << QByteArrayList{"a", "b"}
         << QStringLiteral("Unable to insert a line");
+    QTest::newRow("read error part-way: reported, nothing kept")
+        << QStringLiteral("read error") << QByteArrayList{}
+        << QStringLiteral("Cannot open file \"");
 }
 
 void TestStartLoad::eachListLoadsOnItsOwn()
@@ -39,10 +47,18 @@ void TestStartLoad::eachListLoadsOnItsOwn()
         QVERIFY(QDir().mkdir(QStringLiteral("Phrase.log")));
     if (primaryFile == u"too big")
         workspace.writeFile(QStringLiteral("Phrase.log"), "a\r\nb\r\nc\r\n");
+    std::optional<ReadFault> fault;
+    if (primaryFile == u"read error") {
+        workspace.writeFile(QStringLiteral("Phrase.log"),
+                            QByteArray(2 * ReadFault::kFailFrom, 'p'));
+        fault.emplace(ReadFault::Kind::FailPartWay);
+    }
     workspace.writeFile(QStringLiteral("Mean.log"), "m1\r\nm2\r\n");
     WindowFixture window;
-    window.form().ComboBox1->items().setCapacity({2, 100});
+    if (primaryFile == u"too big")
+        window.form().ComboBox1->items().setCapacity({2, 100});
     window.showAndActivate();
+    fault.reset();
 
     QCOMPARE(WindowFixture::entries(*window.form().ComboBox2), (QByteArrayList{"m1", "m2"}));
     QCOMPARE(WindowFixture::entries(*window.form().ComboBox1), primaryEntries);
@@ -55,6 +71,48 @@ void TestStartLoad::eachListLoadsOnItsOwn()
         QVERIFY2(window.dialogs.errors[0].text.startsWith(error),
                  qPrintable(window.dialogs.errors[0].text));
     }
+}
+
+// A load that takes a while shows its progress over both files, and the user may cancel it:
+// the entries read by then stay, whole lines only. A timer tick that falls due meanwhile waits
+// until the load is over, so it never changes a list being read.
+void TestStartLoad::longLoadShowsProgressAndMayBeCancelled()
+{
+    TestWorkspace workspace;
+    QByteArrayList lines;
+    QByteArray phrase;
+    for (int i = 0; phrase.size() < (1 << 20); ++i) {
+        lines << "w" + QByteArray::number(1'000'000 + i);
+        phrase += lines.back() + "\r\n";
+    }
+    workspace.writeFile(QStringLiteral("Phrase.log"), phrase);
+    workspace.writeFile(QStringLiteral("Mean.log"), "m\r\n");
+    WindowFixture window;
+    window.dialogs.cancelProgressAt(3);
+    bool tickRanDuringLoad = true;
+    window.dialogs.runDuringProgress([&] {
+        window.form().dispatch(&TForm1::Timer1Timer);
+        tickRanDuringLoad = QFileInfo::exists(QStringLiteral("autoreg.log"));
+    });
+    {
+        const ReadFault slow(ReadFault::Kind::Slow);
+        window.showAndActivate();
+    }
+
+    QCOMPARE(window.dialogs.progresses.size(), 1);
+    const ProgressRequest& request = window.dialogs.progresses[0].request;
+    QCOMPARE(request.title, QStringLiteral("Reading"));
+    QCOMPARE(request.subject, QDir::current().absoluteFilePath(QStringLiteral("Phrase.log")) +
+                                  u'\n' +
+                                  QDir::current().absoluteFilePath(QStringLiteral("Mean.log")));
+    QCOMPARE(request.total, phrase.size() + 3);
+    QVERIFY(request.cancellable);
+    const QByteArrayList loaded = WindowFixture::entries(*window.form().ComboBox1);
+    QVERIFY2(loaded.size() < lines.size(), "the cancelled load read the whole file");
+    QCOMPARE(loaded, lines.first(loaded.size()));
+
+    QVERIFY(!tickRanDuringLoad);
+    QTRY_VERIFY(QFileInfo::exists(QStringLiteral("autoreg.log")));
 }
 
 QTEST_MAIN(TestStartLoad)

@@ -1,5 +1,38 @@
 #include "support/ScriptedDialogs.h"
 
+#include <utility>
+
+namespace {
+
+class ScriptedProgress final : public Progress {
+public:
+    ScriptedProgress(QList<ScriptedDialogs::ProgressRecord>& records, int cancelAt,
+                     std::function<void()> during)
+        : m_records(records), m_index(records.size() - 1), m_cancelAt(cancelAt),
+          m_during(std::move(during))
+    {
+    }
+    void advance(qint64 done) override
+    {
+        m_records[m_index].advances << done;
+        if (m_during)
+            std::exchange(m_during, nullptr)();
+    }
+    bool cancelled() const override
+    {
+        return m_records[m_index].request.cancellable && m_cancelAt > 0 &&
+               m_records[m_index].advances.size() >= m_cancelAt;
+    }
+
+private:
+    QList<ScriptedDialogs::ProgressRecord>& m_records;
+    const qsizetype m_index;
+    const int m_cancelAt;
+    std::function<void()> m_during;
+};
+
+} // namespace
+
 void ScriptedDialogs::answerPrompt(const QString& text)
 {
     m_script.push_back(PromptReply{true, text});
@@ -95,4 +128,11 @@ bool ScriptedDialogs::confirm(const QString& caption, const QString& text)
 void ScriptedDialogs::showError(const QString& caption, const QString& text)
 {
     errors << Error{caption, text};
+}
+
+std::unique_ptr<Progress> ScriptedDialogs::beginProgress(const ProgressRequest& request)
+{
+    progresses << ProgressRecord{request, {}};
+    return std::make_unique<ScriptedProgress>(progresses, std::exchange(m_cancelAt, 0),
+                                              std::exchange(m_duringProgress, nullptr));
 }

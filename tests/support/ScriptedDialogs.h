@@ -23,6 +23,11 @@ public:
     struct Error {
         QString caption, text;
     };
+    // A progress begun, with every amount it was advanced to.
+    struct ProgressRecord {
+        ProgressRequest request;
+        QList<qint64> advances;
+    };
 
     // Answers for the next dialogs, in order.
     void answerPrompt(const QString& text); // OK with this text (replacing the preset)
@@ -42,11 +47,18 @@ public:
     bool confirm(const QString& caption, const QString& text) override;
     void beep() override { ++beeps; }
     void showError(const QString& caption, const QString& text) override;
+    std::unique_ptr<Progress> beginProgress(const ProgressRequest& request) override;
+
+    // The next progress reports the user's Cancel from its `advances`-th advance on (1 = first).
+    void cancelProgressAt(int advances) { m_cancelAt = advances; }
+    // Runs `action` at the next progress's first advance, as events handled meanwhile would.
+    void runDuringProgress(std::function<void()> action) { m_duringProgress = std::move(action); }
 
     QList<Prompt> prompts;
     QList<FileDialogRequest> fileRequests;
     QStringList confirmations; // "caption|text"
     QList<Error> errors;
+    QList<ProgressRecord> progresses;
     QStringList unexpected;
     int beeps = 0;
 
@@ -71,4 +83,6 @@ private:
     template <typename Reply> std::optional<Reply> take(const char* what);
 
     std::deque<Step> m_script;
+    int m_cancelAt = 0;
+    std::function<void()> m_duringProgress;
 };

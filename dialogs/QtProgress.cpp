@@ -1,0 +1,122 @@
+#include "dialogs/QtProgress.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr qint64 kShowAfterMs = 500;
+constexpr qint64 kEventsEveryMs =
+    25; // often enough for smooth repaints, rarely enough to cost nothing
+constexpr int kBarSteps = 1000;
+
+} // namespace
+
+// The window itself: the subject, a bar, "done of total" and, where offered, Cancel. Esc and the
+// close box cancel where Cancel is offered and do nothing where it is not.
+class ProgressWindow final : public QDialog {
+public:
+    ProgressWindow(const ProgressRequest& request, QWidget* owner)
+        : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                             (request.cancellable ? Qt::WindowCloseButtonHint : Qt::Widget)),
+          m_request(request)
+    {
+        setObjectName(QStringLiteral("progress"));
+        setWindowTitle(request.title);
+        setWindowModality(Qt::ApplicationModal);
+        auto* layout = new QVBoxLayout(this);
+        auto* subject = new QLabel(request.subject, this);
+        subject->setTextFormat(Qt::PlainText);
+        subject->setWordWrap(true);
+        layout->addWidget(subject);
+        m_bar = new QProgressBar(this);
+        m_bar->setRange(0, kBarSteps);
+        m_bar->setTextVisible(false);
+        m_bar->setMinimumWidth(360);
+        layout->addWidget(m_bar);
+        m_count = new QLabel(this);
+        m_count->setObjectName(QStringLiteral("count"));
+        layout->addWidget(m_count);
+        if (request.cancellable) {
+            auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
+            connect(buttons, &QDialogButtonBox::rejected, this, &ProgressWindow::reject);
+            layout->addWidget(buttons);
+        }
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+    }
+
+    void showDone(qint64 done)
+    {
+        const qint64 total = qMax<qint64>(m_request.total, 1);
+        m_bar->setValue(int(qBound<qint64>(0, done, total) * kBarSteps / total));
+        const QLocale locale;
+        m_count->setText(QStringLiteral("%1 of %2 %3")
+                             .arg(locale.toString(done), locale.toString(m_request.total),
+                                  m_request.unit == ProgressRequest::Unit::Bytes
+                                      ? QStringLiteral("bytes")
+                                      : QStringLiteral("entries")));
+    }
+
+    bool cancelled() const { return m_cancelled; }
+
+    void reject() override
+    {
+        if (m_request.cancellable)
+            m_cancelled = true;
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->ignore();
+        reject();
+    }
+
+private:
+    ProgressRequest m_request;
+    QProgressBar* m_bar = nullptr;
+    QLabel* m_count = nullptr;
+    bool m_cancelled = false;
+};
+
+QtProgress::QtProgress(const ProgressRequest& request, QWidget* owner)
+    : m_request(request), m_owner(owner)
+{
+    m_started.start();
+}
+
+QtProgress::~QtProgress()
+{
+    delete m_window.data();
+}
+
+void QtProgress::advance(qint64 done)
+{
+    if (!m_window) {
+        if (m_started.elapsed() < kShowAfterMs)
+            return;
+        m_window = new ProgressWindow(m_request, m_owner);
+        m_window->showDone(done);
+        m_window->show();
+        m_lastEvents.start();
+        QCoreApplication::processEvents();
+        return;
+    }
+    if (m_lastEvents.elapsed() < kEventsEveryMs)
+        return;
+    m_lastEvents.restart();
+    m_window->showDone(done);
+    QCoreApplication::processEvents();
+}
+
+bool QtProgress::cancelled() const
+{
+    return m_window && m_window->cancelled();
+}
