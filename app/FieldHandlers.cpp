@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's own handlers: start-up load, the fields' change events, the counter and Quit.
 #include "app/AppTexts.h"
 #include "app/Lexmora.h"

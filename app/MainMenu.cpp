@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu bar: every item with its caption, object name and handler, in menu order.
 #include "app/Lexmora.h"
 

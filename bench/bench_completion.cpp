@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times completion in big lists of random words of 3-10 letters: keys that begin some entry and
 // keys that begin none (a new word being typed, the usual case), searched by the model without
 // and with its completion index, and typed letter by letter into a real field until painted;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the error report with texts of growing length, as a failed key creation with a whole
 // field's text shows it: from the call until the box is painted, and from a click on its details
 // button until the details are painted. Texts are random words, or one run without blanks. Each

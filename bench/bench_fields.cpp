@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times what a user of a field waits for with long texts, until the field is painted: pasting
 // 10 MB and 100 MB of random text over all of it (Ctrl+A, Ctrl+V) and the keys typed after the
 // paste; choosing an entry of 100 MB, choosing it again unedited, completion keys that land on

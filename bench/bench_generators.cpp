@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times what a user waits for when generating a big list: a million eight-letter words made by
 // the Generate menu into the primary list, the list view opened on them, the list saved, and
 // the window taking input again; then a million web address candidates. The same million words

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times what the window spends on Know Files Run "np" when the desktop's text editor must be
 // found: the XDG association files and desktop entries are read on the GUI thread, so this is
 // the time the window does not answer. Three desktops: this machine's own folders, a large one

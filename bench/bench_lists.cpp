@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times what a user of a big list waits for: reading a list file of a million entries into the
 // primary field, saving it, the first opening of the drop-down list and completion keystrokes,
 // and reports the memory the loaded list costs. "--peer" measures a plain QComboBox filled with

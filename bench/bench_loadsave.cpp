@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the big loads and saves a user waits for, in the real window: both list files of random
 // words of 3 to 10 letters read at start (from the window shown to both lists loaded and
 // painted), "Save Fields..." of both lists with and without the sync to disk, and a list read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times what a user of big notes waits for, on a shown editor: from the start of a load until
 // the editor is painted, the longest time the window then goes without handling its events
 // while the rest of the document comes in and is laid out, and saving it again. Each figure is

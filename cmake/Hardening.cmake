@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The programs read RTF, list and package files that may come from anywhere, so they are built
 # with the hardening Debian gives its own packages (dpkg-buildflags with hardening=+all).
 include(CheckCXXCompilerFlag)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Install rules for both editions and their desktop integration, and the Debian package.
 include(GNUInstallDirs)
 

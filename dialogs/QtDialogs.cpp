@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/QtDialogs.h"
 
 #include "dialogs/InputQuery.h"

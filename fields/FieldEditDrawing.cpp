@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the field's text box looks: its frame, text, selection and caret, its size and the caret's
 // blinking.
 #include "fields/FieldEdit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The field's text box and the keyboard: editing keys, input methods and the focus.
 #include "fields/FieldEdit.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The field's text box and the mouse: clicks, drags, dropped text and the context menu.
 #include "fields/FieldEdit.h"
 

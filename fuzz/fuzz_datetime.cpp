@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The date and time formatter takes any pattern, any settings (from the input, or those of any
 // locale Qt knows) and any moment, and the day number takes any value, infinities and NaN too.
 #include "FuzzText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading typed integers: any text either gives a value or fails with EConvertError, and every
 // 32-bit value written in decimal or as a "$" hexadecimal pattern reads back as itself.
 #include "FuzzText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list file reader as the program reads files: a file read in chunks of sizes the input
 // chooses (lines, CR LF pairs and NULs cut anywhere), into a list that may fill part-way. The
 // entries read are those of the plain split of the whole text (a prefix of them when the list

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows path texts and file name patterns. Drive C holds the working directory, so "c:name"
 // goes on from it. A path on drive C stays under
 // the drive's root whatever "." and ".." it holds; other drives name nothing; the last component

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the notes file reader: whatever it reads must also write and read
 // back to the same document.
 #include "io/TextCodec.h"

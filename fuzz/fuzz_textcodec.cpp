@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Both text codecs are lossless for every byte string: decoding and encoding again gives the
 // same bytes. Completion's case-insensitive prefix test accepts every prefix of an entry that
 // ends on a whole character.

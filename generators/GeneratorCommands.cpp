@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Generate menu: each handler names its command; one runner asks the command's prompts
 // and hands the answers to the generator, which appends to the primary list only.
 #include "app/Lexmora.h"

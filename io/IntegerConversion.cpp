@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "io/IntegerConversion.h"
 
 #include "io/Exceptions.h"

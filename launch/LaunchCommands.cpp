@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The launch commands: glue between the primary field, the launch slot, the contact holder and
 // the program start. None shows a message of its own; each swallows exactly what it is meant to.
 #include "app/Lexmora.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The launch commands' own texts: fixed command lines, file names, aliases and the dialog's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host's launcher: a double fork, so the started program is reparented at once and the
 // window never waits for it nor leaves a zombie behind; no shell between.
 #include "launch/Launcher.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The date and time commands: the current moment into a field, as readable text or as a number.
 #include "app/Lexmora.h"
 #include "fields/TComboBox.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The six listing commands: the subfolders or the files of a folder, through a list file, into
 // the primary list.
 #include "app/Lexmora.h"

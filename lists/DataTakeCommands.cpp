@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data take and the commands that add, delete, empty and save the entries of the two lists.
 #include "app/Lexmora.h"
 #include "dialogs/Dialogs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lists to and from files the user chooses, and the staging buffer's two files.
 #include "app/Lexmora.h"
 #include "fields/TComboBox.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notes editor's commands: open a file into it, save it, close it.
 #include "app/Lexmora.h"
 #include "io/Exceptions.h"

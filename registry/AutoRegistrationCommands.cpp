@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Automatic registration: On and Off set the timer; each tick appends the primary text to both
 // lists and writes them to "autoreg.log" and "autoreg_2.log".
 #include "app/Lexmora.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The registry commands: Write makes a key of each field's text under the program's key and
 // remembers the pair; Read puts the remembered pair back into the fields.
 #include "app/Lexmora.h"

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures and builds lexmorix in ./build (Release with debug info): everything, or only the
 # targets named (tools/build.sh lexmorix lexmorix-basic).
 set -eu

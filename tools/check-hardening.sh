@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that the programs in build/ carry Debian's hardening (cmake/Hardening.cmake); needs
 # hardening-check (devscripts).
 #

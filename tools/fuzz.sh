@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets with clang and libFuzzer in ./build-fuzz and runs each in turn.
 #
 #   tools/fuzz.sh [seconds per target] [target ...]

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that no two folders of the program include each other, directly or round a longer loop.
 # The one loop the design wants is left out: the window's command handlers, spread over the
 # subsystem folders, include the window (app/Lexmora.h), which includes those subsystems.

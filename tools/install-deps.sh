@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages lexmorix needs to build, run and test, if any are missing.
 #   tools/install-deps.sh fuzz   also installs clang and libFuzzer for the fuzz targets.
 #   tools/install-deps.sh ci     also installs clang-format for the style check.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the two programs (if needed) and packages both editions as build/lexmorix_<version>_<arch>.deb.
 # Needs dpkg-dev (dpkg-shlibdeps works out the library dependencies).
 set -eu

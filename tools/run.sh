@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the two programs, and starts the full edition (lexmorix-basic:
 # pass "basic") in the folder this was run from, where it reads and writes its list files.
 set -eu

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes the README's screenshots: starts the built programs on a virtual X server, fills the
 # fields, and writes docs/screenshots/lexmorix.png, lexmorix-basic.png and notes-editor.png,
 # each cropped to the window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader is told about the window: every control and menu item has a name.
 #include "app/Lexmora.h"
 #include "fields/FieldEdit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two editions side by side: the commands they share write the same files, and they differ
 // only in the controls, menus, rule and geometry the reduced edition leaves out or moves.
 #include "app/Lexmora.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialogs a person sees, opened for real and read while they are open.
 #include "dialogs/MessageText.h"
 #include "dialogs/QtDialogs.h"

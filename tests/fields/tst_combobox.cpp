@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fields' drop-down box on its own, shown for real and driven by keys, the mouse wheel and
 // the clipboard: what reaches its text, its chosen entry and its change event.
 #include "fields/FieldEdit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fields' text box on its own, shown for real and driven by keys, the mouse, input methods and
 // its menu. Where a line edit does the same, both get the same keys and must end up alike.
 #include "fields/FieldEdit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "io/Exceptions.h"
 #include "lists/storage/ByteList.h"
 #include "lists/storage/TMemo.h"

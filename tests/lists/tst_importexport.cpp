@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ListsFixture.h"
 #include "app/Lexmora.h"
 #include "dialogs/TFileDialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "generators/Generators.h"
 #include "generators/RandomSource.h"
 #include "io/Exceptions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notes editor in the real window: its settings, the open, save and close commands, their
 // dialogs, the window's height and the failures.
 #include "app/Lexmora.h"

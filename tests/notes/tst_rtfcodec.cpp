@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notes file codec on its own: RTF written and read back, RTF as other programs write it,
 // plain text, malformed input, and the file errors.
 #include "io/Exceptions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Lexmora.h"
 #include "fields/TComboBox.h"
 #include "io/TextCodec.h"
