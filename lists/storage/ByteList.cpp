@@ -399,10 +399,13 @@ void ByteList::removeAt(qsizetype index)
     const QByteArrayView entry = at(index);
     const qsizetype start = entry.data() - m_bytes.as<char>();
     const qsizetype length = entry.size();
-    char* bytes = m_bytes.as<char>();
-    std::memmove(bytes + start, bytes + start + length,
-                 size_t(m_byteCount + m_openLength - start - length));
-    m_byteCount -= length;
+    // A list of empty entries may have no byte storage at all.
+    if (length > 0) {
+        char* bytes = m_bytes.as<char>();
+        std::memmove(bytes + start, bytes + start + length,
+                     size_t(m_byteCount + m_openLength - start - length));
+        m_byteCount -= length;
+    }
     std::uint32_t* starts = m_starts.as<std::uint32_t>();
     unsigned char* heads = m_heads.as<unsigned char>();
     for (qsizetype i = index + 1; i < m_count; ++i)
