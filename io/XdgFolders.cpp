@@ -6,12 +6,17 @@
 namespace xdgFolders {
 namespace {
 
-QString home(const char* variable, const QString& underHome)
+std::optional<QString> home(const char* variable, const QString& underHome)
 {
     const QString value = qEnvironmentVariable(variable);
     if (QDir::isAbsolutePath(value))
         return QDir::cleanPath(value);
-    return QDir::homePath() + underHome;
+    // Without HOME the folder would land below "/"; with a relative one it would follow the
+    // working directory.
+    const QString userHome = qEnvironmentVariable("HOME");
+    if (!QDir::isAbsolutePath(userHome))
+        return std::nullopt;
+    return QDir::cleanPath(userHome) + underHome;
 }
 
 QStringList list(const char* variable, const QStringList& fallback)
@@ -26,12 +31,12 @@ QStringList list(const char* variable, const QStringList& fallback)
 
 } // namespace
 
-QString dataHome()
+std::optional<QString> dataHome()
 {
     return home("XDG_DATA_HOME", QStringLiteral("/.local/share"));
 }
 
-QString configHome()
+std::optional<QString> configHome()
 {
     return home("XDG_CONFIG_HOME", QStringLiteral("/.config"));
 }

@@ -15,8 +15,11 @@ const HostPrograms* g_override = nullptr;
 // The folders that hold desktop entries, most important first.
 QStringList applicationFolders()
 {
+    QStringList bases = xdgFolders::dataDirs();
+    if (const std::optional<QString> dataHome = xdgFolders::dataHome())
+        bases.prepend(*dataHome);
     QStringList folders;
-    for (const QString& base : QStringList{xdgFolders::dataHome()} + xdgFolders::dataDirs())
+    for (const QString& base : bases)
         folders.append(base + QStringLiteral("/applications"));
     return folders;
 }
@@ -32,9 +35,11 @@ QStringList associationFiles()
             desktops.append(desktop.toLower() + QStringLiteral("-mimeapps.list"));
     }
     desktops.append(QStringLiteral("mimeapps.list"));
+    QStringList folders = xdgFolders::configDirs() + applicationFolders();
+    if (const std::optional<QString> configHome = xdgFolders::configHome())
+        folders.prepend(*configHome);
     QStringList files;
-    for (const QString& folder :
-         QStringList{xdgFolders::configHome()} + xdgFolders::configDirs() + applicationFolders()) {
+    for (const QString& folder : folders) {
         for (const QString& name : desktops)
             files.append(folder + u'/' + name);
     }

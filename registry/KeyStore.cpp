@@ -5,7 +5,6 @@
 #include "registry/KeyName.h"
 #include "registry/StoreFiles.h"
 
-#include <QDir>
 #include <QFile>
 #include <QList>
 
@@ -153,13 +152,11 @@ private:
 
 QString KeyStore::defaultPath()
 {
-    // Not Qt's AppDataLocation: it would give each edition a store of its own. Without an
-    // absolute XDG_DATA_HOME the data folder is below HOME, which must then be absolute too, or
-    // the store would land below "/" or follow the working directory.
-    if (!QDir::isAbsolutePath(qEnvironmentVariable("XDG_DATA_HOME")) &&
-        !QDir::isAbsolutePath(qEnvironmentVariable("HOME")))
+    // Not Qt's AppDataLocation: it would give each edition a store of its own.
+    const std::optional<QString> dataHome = xdgFolders::dataHome();
+    if (!dataHome)
         throw Failure("no data folder: XDG_DATA_HOME and HOME are unset or relative");
-    return xdgFolders::dataHome() + QStringLiteral("/lexmorix/registry.sqlite");
+    return *dataHome + QStringLiteral("/lexmorix/registry.sqlite");
 }
 
 void KeyStore::setBusyTimeoutMs(int milliseconds)
