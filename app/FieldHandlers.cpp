@@ -2,7 +2,7 @@
 // The window's own handlers: start-up load, the fields' change events, the counter and Quit.
 #include "app/AppTexts.h"
 #include "app/Lexmora.h"
-#include "dialogs/TStatusBar.h"
+#include "app/TStatusBar.h"
 #include "fields/FieldEdit.h"
 #include "fields/TComboBox.h"
 #include "io/Exceptions.h"

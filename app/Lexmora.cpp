@@ -3,10 +3,10 @@
 
 #include "app/AppTexts.h"
 #include "app/ErrorReport.h"
+#include "app/TStatusBar.h"
 #include "dialogs/BusyCursor.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/Progress.h"
-#include "dialogs/TStatusBar.h"
 #include "fields/FieldEdit.h"
 #include "fields/TComboBox.h"
 #include "io/Exceptions.h"

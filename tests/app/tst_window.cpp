@@ -2,7 +2,7 @@
 #include "app/AppTexts.h"
 #include "app/Application.h"
 #include "app/Lexmora.h"
-#include "dialogs/TStatusBar.h"
+#include "app/TStatusBar.h"
 #include "fields/DropDownList.h"
 #include "fields/FieldEdit.h"
 #include "fields/ShownText.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ListsFixture.h"
 #include "app/Lexmora.h"
+#include "app/TStatusBar.h"
 #include "dialogs/InputQuery.h"
 #include "dialogs/QtDialogs.h"
-#include "dialogs/TStatusBar.h"
 #include "fields/FieldEdit.h"
 #include "fields/TComboBox.h"
 #include "io/FileIO.h"

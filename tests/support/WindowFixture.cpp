@@ -2,7 +2,7 @@
 #include "support/WindowFixture.h"
 
 #include "app/Lexmora.h"
-#include "dialogs/TStatusBar.h"
+#include "app/TStatusBar.h"
 #include "fields/FieldEdit.h"
 #include "fields/TComboBox.h"
 #include "io/TextCodec.h"
