@@ -43,7 +43,7 @@ void TForm1::FormActivate()
     const std::vector<std::exception_ptr> failures =
         listFile::readLists({{&ComboBox1->items(), QString::fromLatin1(listFile::primaryFile)},
                              {&ComboBox2->items(), QString::fromLatin1(listFile::secondaryFile)}},
-                            &dialogs());
+                            &dialogs(), files());
     bool bothLoaded = true;
     std::exception_ptr failure;
     for (const std::exception_ptr& ended : failures) {

@@ -10,9 +10,11 @@
 #include "registry/RegistryTexts.h"
 #include "registry/TTimer.h"
 
+#include <limits>
+
 void TForm1::createTimer1()
 {
-    Timer1 = new TTimer(this);
+    Timer1 = new TTimer(this, std::numeric_limits<int>::max(), m_clock);
     Timer1->setInterval(registryTexts::timerInitialInterval);
     Timer1->setOnTimer([this] { deliverTick(); });
 }
@@ -61,9 +63,9 @@ void TForm1::Timer1Timer()
     ComboBox1->items().append(ComboBox1->text());
     listFile::writeList(ComboBox1->items().entries(),
                         QString::fromLatin1(registryTexts::primaryLog), fileio::Durability::Synced,
-                        &dialogs());
+                        &dialogs(), files());
     ComboBox2->items().append(ComboBox1->text());
     listFile::writeList(ComboBox2->items().entries(),
                         QString::fromLatin1(registryTexts::secondaryLog),
-                        fileio::Durability::Synced, &dialogs());
+                        fileio::Durability::Synced, &dialogs(), files());
 }

@@ -2,6 +2,7 @@
 // The dialogs a person sees, opened for real and read while they are open.
 #include "dialogs/MessageText.h"
 #include "dialogs/QtDialogs.h"
+#include "support/ManualClock.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -9,7 +10,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -148,7 +148,8 @@ void TestDialogs::progressShowsOnlyForLongWork()
 {
     QFETCH(bool, cancellable);
     QWidget owner;
-    QtDialogs dialogs(&owner);
+    ManualClock clock;
+    QtDialogs dialogs(&owner, clock);
     const auto shownWindow = [&]() -> QDialog* {
         auto* window = owner.findChild<QDialog*>(QStringLiteral("progress"));
         return window && window->isVisible() ? window : nullptr;
@@ -158,8 +159,10 @@ void TestDialogs::progressShowsOnlyForLongWork()
                                ProgressRequest::Unit::Bytes, cancellable});
     QVERIFY(Progress::anyRunning());
     progress->advance(1024);
+    clock.advance(499);
+    progress->advance(1536);
     QVERIFY(!shownWindow()); // quick work shows nothing
-    QThread::msleep(600);
+    clock.advance(1);
     progress->advance(2048);
     QDialog* window = shownWindow();
     QVERIFY(window);

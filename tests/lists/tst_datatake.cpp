@@ -122,21 +122,11 @@ void TestDataTake::saveShowsProgressWithoutCancel()
     ListsFixture lists(phrase, mean);
     lists.dialogs().progresses.clear(); // that of the start load
     lists.dialogs().cancelProgressAt(1);
-    struct SlowWrites {
-        static ssize_t write(int fd, const void* data, size_t size)
-        {
-            ::usleep(20'000);
-            return ::write(fd, data, std::min(size, size_t(64) << 10));
-        }
-        fileio::WriteFunction previous = fileio::setWriteFunctionForTesting(&write);
-        ~SlowWrites() { fileio::setWriteFunctionForTesting(previous); }
-    };
     QFile::remove(u"Phrase.log"_qs);
     QFile::remove(u"Mean.log"_qs);
-    {
-        const SlowWrites slow;
-        lists.window.trigger("SaveFields1");
-    }
+    lists.window.files.writes = FileFaults::Writes::Slow;
+    lists.window.trigger("SaveFields1");
+    lists.window.files.writes = FileFaults::Writes::Normal;
 
     QCOMPARE(lists.dialogs().progresses.size(), 1);
     const ScriptedDialogs::ProgressRecord& progress = lists.dialogs().progresses[0];

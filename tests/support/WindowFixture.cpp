@@ -22,7 +22,7 @@ const TextCodec& utf8Codec()
 WindowFixture::WindowFixture(Edition edition) : WindowFixture(edition, utf8Codec()) {}
 
 WindowFixture::WindowFixture(Edition edition, const TextCodec& codec)
-    : m_form(std::make_unique<TForm1>(edition, dialogs, codec))
+    : m_form(std::make_unique<TForm1>(edition, dialogs, codec, files))
 {
 }
 

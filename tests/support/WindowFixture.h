@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/Edition.h"
+#include "support/FileFaults.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QByteArrayList>
@@ -24,6 +25,8 @@ public:
 
     TForm1& form() const { return *m_form; }
     ScriptedDialogs dialogs;
+    // What every file the window reads or writes goes through.
+    FileFaults files;
 
     // Shows the window and gives it the activation event that loads the lists.
     void showAndActivate();
