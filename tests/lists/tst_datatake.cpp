@@ -289,9 +289,13 @@ void TestDataTake::newDataTakeThenDataTake()
     QCOMPARE(lists.workspace.readFile(u"Phrase.log"_qs), QByteArray("n1\r\nn2\r\n"));
     QCOMPARE(lists.workspace.readFile(u"Mean.log"_qs), QByteArray("t1\r\nt2\r\n"));
 
-    // Ending a new data take that is not running changes nothing.
+    // Ending a new data take that is not running changes nothing: the click is still the data
+    // take's, here cancelled.
     lists.window.trigger("CloseDataTake1");
+    lists.dialogs().cancelPrompt();
+    lists.dialogs().cancelPrompt();
     QCOMPARE(clickWideButton(form), form.SpeedButton1);
+    QCOMPARE(lists.dialogs().prompts[4].caption, u"Data Take"_qs);
     QVERIFY(lists.dialogs().scriptDone());
 }
 
