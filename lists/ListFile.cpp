@@ -182,7 +182,7 @@ bool keepsWhatWasRead(const std::exception_ptr& failure)
 } // namespace
 
 std::vector<std::exception_ptr> readLists(const std::vector<ListRead>& reads, Dialogs* dialogs,
-                                          const fileio::FileSystem& files)
+                                          Cancel cancel, const fileio::FileSystem& files)
 {
     std::vector<ByteList> read;
     read.reserve(reads.size());
@@ -198,10 +198,11 @@ std::vector<std::exception_ptr> readLists(const std::vector<ListRead>& reads, Di
             readEntries(read[i], reads[i].fileName, meter, files);
         });
     }
-    const std::vector<std::exception_ptr> failures = backgroundWork::run(
-        dialogs,
-        {QStringLiteral("Reading"), paths.join(u'\n'), 0, ProgressRequest::Unit::Bytes, true},
-        std::move(works));
+    const std::vector<std::exception_ptr> failures =
+        backgroundWork::run(dialogs,
+                            {QStringLiteral("Reading"), paths.join(u'\n'), 0,
+                             ProgressRequest::Unit::Bytes, cancel == Cancel::Offered},
+                            std::move(works));
     for (size_t i = 0; i < reads.size(); ++i) {
         if (keepsWhatWasRead(failures[i]))
             reads[i].list->replaceEntries(std::move(read[i]));
@@ -212,7 +213,8 @@ std::vector<std::exception_ptr> readLists(const std::vector<ListRead>& reads, Di
 void readList(ListModel& list, const QString& fileName, Dialogs* dialogs,
               const fileio::FileSystem& files)
 {
-    const std::vector<std::exception_ptr> failures = readLists({{&list, fileName}}, dialogs, files);
+    const std::vector<std::exception_ptr> failures =
+        readLists({{&list, fileName}}, dialogs, Cancel::Offered, files);
     if (failures[0])
         std::rethrow_exception(failures[0]);
 }
