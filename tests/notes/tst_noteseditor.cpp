@@ -454,7 +454,7 @@ void TestNotesEditor::tooBigIsReported()
 {
     Notes notes;
     QFile file(QStringLiteral("huge.rtf"));
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.resize((qint64(1) << 30) + 1)); // sparse
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(qint64(4) << 40)); // sparse, 4 TiB
     file.close();
     notes.open(QStringLiteral("huge.rtf"));
     QCOMPARE(notes.errors(), QStringList{QStringLiteral("Failed to Load Stream.")});

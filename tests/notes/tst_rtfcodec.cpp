@@ -144,6 +144,7 @@ private slots:
     void fileErrors();
     void tooBigIsRefusedUnread_data();
     void tooBigIsRefusedUnread();
+    void fileWhoseSizeSaysNothingIsRead();
 };
 
 void TestRtfCodec::roundTrip_data()
@@ -576,8 +577,8 @@ void TestRtfCodec::fileErrors()
 void TestRtfCodec::tooBigIsRefusedUnread_data()
 {
     QTest::addColumn<qint64>("size");
-    QTest::newRow("just over the editor's limit") << notesFile::kMaxFileBytes + 1;
-    QTest::newRow("over what any file read may hold") << (qint64(1) << 30) + 1;
+    QTest::newRow("more bytes than the editor takes characters") << notesFile::kTextLimit + 1;
+    QTest::newRow("more than memory holds") << (qint64(4) << 40); // 4 TiB
 }
 
 void TestRtfCodec::tooBigIsRefusedUnread()
@@ -591,6 +592,16 @@ void TestRtfCodec::tooBigIsRefusedUnread()
     QCOMPARE(loadFailure(QStringLiteral("big.txt"), &countingRead),
              QString::fromLatin1(notesTexts::failedToLoadStream));
     QCOMPARE(readCalls, 0);
+}
+
+// /proc reports no size for its files: their text is read all the same.
+void TestRtfCodec::fileWhoseSizeSaysNothingIsRead()
+{
+    const Document read =
+        notesFile::load(QStringLiteral("/proc/self/status"), utf8(), Alignment::Center);
+    QVERIFY(read.paragraphs.size() > 5);
+    QVERIFY(read.paragraphs[0].text().startsWith(QStringLiteral("Name:")));
+    QCOMPARE(read.paragraphs[0].alignment, Alignment::Center);
 }
 
 QTEST_GUILESS_MAIN(TestRtfCodec)
