@@ -93,7 +93,7 @@ bool fitsInMemory(qint64 bytes)
     return bytes <= kTextLimit && bytes <= availableMemory() / kMemoryPerFileByte;
 }
 
-QByteArray readBytes(const QString& fileName)
+QByteArray readBytes(const QString& fileName, const fileio::FileSystem& files)
 {
     QByteArray bytes;
     qint64 bound = 0;
@@ -112,7 +112,8 @@ QByteArray readBytes(const QString& fileName)
                     failLoad();
                 bound = size;
                 bytes.reserve(qsizetype(size));
-            });
+            },
+            files);
     } catch (const EReadError&) {
         failLoad();
     } catch (const std::bad_alloc&) {
@@ -121,9 +122,10 @@ QByteArray readBytes(const QString& fileName)
     return bytes;
 }
 
-Document load(const QString& fileName, const TextCodec& codec, richText::Alignment plainAlignment)
+Document load(const QString& fileName, const TextCodec& codec, richText::Alignment plainAlignment,
+              const fileio::FileSystem& files)
 {
-    const QByteArray bytes = readBytes(fileName);
+    const QByteArray bytes = readBytes(fileName, files);
     try {
         return fromBytes(bytes, codec, plainAlignment);
     } catch (const std::bad_alloc&) {
@@ -131,7 +133,7 @@ Document load(const QString& fileName, const TextCodec& codec, richText::Alignme
     }
 }
 
-void save(const QString& fileName, const Document& document)
+void save(const QString& fileName, const Document& document, const fileio::FileSystem& files)
 {
     QByteArray bytes;
     try {
@@ -140,7 +142,7 @@ void save(const QString& fileName, const Document& document)
         throw EOutOfResources(QString::fromLatin1(notesTexts::failedToSaveStream));
     }
     try {
-        fileio::writeWholeFile(fileName, bytes);
+        fileio::writeWholeFile(fileName, bytes, fileio::Durability::Synced, files);
     } catch (const EWriteError&) {
         throw EOutOfResources(QString::fromLatin1(notesTexts::failedToSaveStream));
     }
