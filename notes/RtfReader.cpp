@@ -169,7 +169,7 @@ private:
     void appendText(QStringView text);
     void appendChar(char16_t c) { appendText(QStringView(&c, 1)); }
     void endParagraph();
-    void takeParagraphFormat(Paragraph& paragraph) const
+    void takeParagraphFormat(richText::Paragraph& paragraph) const
     {
         paragraph.alignment = m_state.alignment;
         paragraph.spacing = m_state.spacing;
