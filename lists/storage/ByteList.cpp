@@ -466,9 +466,9 @@ qsizetype ByteList::storagePositionAmongRemoved(qsizetype index) const
 
 qsizetype ByteList::indexOfStored(qsizetype position) const
 {
-    return position - (std::lower_bound(m_removed.begin(), m_removed.end(),
-                                        std::uint32_t(position)) -
-                       m_removed.begin());
+    return position -
+           (std::lower_bound(m_removed.begin(), m_removed.end(), std::uint32_t(position)) -
+            m_removed.begin());
 }
 
 std::vector<qsizetype> ByteList::removedPositions(qsizetype begin, qsizetype end) const
@@ -494,16 +494,21 @@ void ByteList::clear()
     m_removedBytes = 0;
 }
 
-void ByteList::pinStorage()
+bool ByteList::pinStorage() noexcept
 {
     const size_t entries = size_t(m_capacity.entries) + 1;
     const size_t bytes = size_t(m_capacity.bytes) + 2 * kBlock;
-    if (m_bytes.capacity() < bytes)
-        m_bytes.map(bytes, size_t(m_byteCount + m_openLength));
-    if (m_starts.capacity() < entries * sizeof(std::uint32_t))
-        m_starts.map(entries * sizeof(std::uint32_t), size_t(m_count) * sizeof(std::uint32_t));
-    if (m_heads.capacity() < entries)
-        m_heads.map(entries, size_t(m_count));
+    try {
+        if (m_bytes.capacity() < bytes)
+            m_bytes.map(bytes, size_t(m_byteCount + m_openLength));
+        if (m_starts.capacity() < entries * sizeof(std::uint32_t))
+            m_starts.map(entries * sizeof(std::uint32_t), size_t(m_count) * sizeof(std::uint32_t));
+        if (m_heads.capacity() < entries)
+            m_heads.map(entries, size_t(m_count));
+    } catch (const std::bad_alloc&) {
+        return false; // what was mapped holds the entries as before
+    }
+    return true;
 }
 
 void ByteList::reserveMore(qsizetype entries, qsizetype bytes)

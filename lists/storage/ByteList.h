@@ -84,8 +84,8 @@ public:
     qsizetype indexOfStored(qsizetype position) const;
     bool isRemoved(qsizetype position) const
     {
-        return !m_removed.empty() && std::binary_search(m_removed.begin(), m_removed.end(),
-                                                        std::uint32_t(position));
+        return !m_removed.empty() &&
+               std::binary_search(m_removed.begin(), m_removed.end(), std::uint32_t(position));
     }
     // Storage positions of the removed entries in [begin, end), in order.
     std::vector<qsizetype> removedPositions(qsizetype begin, qsizetype end) const;
@@ -112,8 +112,9 @@ public:
     }
     // Gives the storage room for the whole capacity now (address space only; memory is taken as
     // entries come), so it never moves again while the capacity stays: a view stays valid however
-    // the list grows, until it is cleared, compacted or given a bigger capacity.
-    void pinStorage();
+    // the list grows, until it is cleared, compacted or given a bigger capacity. False when
+    // there is not that much address space (a limit on it): the storage may then move.
+    bool pinStorage() noexcept;
 
     // Whether one more entry of `bytes` bytes fits in the storage as it is, so appending it
     // leaves the view of the entries before it valid.
@@ -211,7 +212,7 @@ private:
     qsizetype m_byteCount = 0;
     qsizetype m_openLength = 0; // bytes of the open entry, stored after the last entry
     bool m_open = false;
-    bool m_skipLineFeed = false; // the text so far ended with a CR
+    bool m_skipLineFeed = false;          // the text so far ended with a CR
     std::vector<std::uint32_t> m_removed; // storage positions of removed entries, in order
     qsizetype m_removedBytes = 0;
     Capacity m_capacity = kDefaultCapacity;

@@ -17,15 +17,39 @@ constexpr qsizetype kRadixDepth = 64;
 constexpr int kKeyBytes = 8;
 // Runs this short are put in order by insertion.
 constexpr qsizetype kInsertionRun = 24;
+// Runs up to this long are sorted by comparing keys: cheaper than a pass over 256 buckets.
+constexpr qsizetype kComparedRun = 384;
 // How many entries a pass handles between two looks at whether the build should stop.
 constexpr qsizetype kStopCheckEvery = qsizetype(1) << 16;
 
 struct Stopped {};
 
-struct Keyed {
-    std::uint64_t key; // folded bytes from the sort's depth on, the first one highest, 0 past the end
+// Packed: a sort pass moves a quarter fewer bytes.
+struct __attribute__((packed)) Keyed {
+    std::uint64_t
+        key; // folded bytes from the sort's depth on, the first one highest, 0 past the end
     std::uint32_t position;
 };
+
+// Sorting buffers kept by a worker thread from one part to the next, so each part does not
+// fault in fresh pages; let go once the thread has no more parts to sort.
+struct SortBuffers {
+    std::unique_ptr<Keyed[]> keyed, scratch;
+    qsizetype size = 0;
+
+    void reserve(qsizetype count)
+    {
+        if (count <= size)
+            return;
+        keyed.reset();
+        scratch.reset();
+        size = 0;
+        keyed = std::make_unique_for_overwrite<Keyed[]>(size_t(count));
+        scratch = std::make_unique_for_overwrite<Keyed[]>(size_t(count));
+        size = count;
+    }
+};
+thread_local SortBuffers t_buffers;
 
 // Sorts positions by the folded text of their entries: each entry's next eight folded bytes are
 // read once, in storage order, into a 64-bit key, and the keys sorted by radix, a byte at a time
@@ -46,22 +70,34 @@ public:
             sortByComparison(positions, count);
             return;
         }
-        const auto keyed = std::make_unique_for_overwrite<Keyed[]>(size_t(count));
+        // The thread's buffers serve the whole part; the few runs sorted further get their own.
+        std::unique_ptr<Keyed[]> own, ownScratch;
+        Keyed* keyed;
+        Keyed* scratch;
+        if (depth == 0) {
+            t_buffers.reserve(count);
+            keyed = t_buffers.keyed.get();
+            scratch = t_buffers.scratch.get();
+        } else {
+            own = std::make_unique_for_overwrite<Keyed[]>(size_t(count));
+            ownScratch = std::make_unique_for_overwrite<Keyed[]>(size_t(count));
+            keyed = own.get();
+            scratch = ownScratch.get();
+        }
         for (qsizetype i = 0; i < count; ++i) {
             if (i % kStopCheckEvery == kStopCheckEvery - 1)
                 checkStop();
-            keyed[size_t(i)] = {keyAt(positions[i], depth), positions[i]};
+            keyed[i] = {keyAt(positions[i], depth), positions[i]};
         }
-        radixSort(keyed.get(), std::make_unique_for_overwrite<Keyed[]>(size_t(count)).get(), count,
-                  56);
+        radixSort(keyed, scratch, count, 56);
         for (qsizetype i = 0; i < count; ++i)
-            positions[i] = keyed[size_t(i)].position;
+            positions[i] = keyed[i].position;
         // Entries equal in all eight bytes that go on past them are sorted by the bytes after.
         for (qsizetype run = 0; run < count;) {
             qsizetype runEnd = run + 1;
-            while (runEnd < count && keyed[size_t(runEnd)].key == keyed[size_t(run)].key)
+            while (runEnd < count && keyed[runEnd].key == keyed[run].key)
                 ++runEnd;
-            if (runEnd - run > 1 && (keyed[size_t(run)].key & 0xFF) != 0)
+            if (runEnd - run > 1 && (keyed[run].key & 0xFF) != 0)
                 sort(positions + run, runEnd - run, depth + kKeyBytes);
             run = runEnd;
         }
@@ -76,12 +112,7 @@ private:
 
     std::uint64_t keyAt(std::uint32_t position, qsizetype depth) const
     {
-        unsigned char bytes[kKeyBytes] = {};
-        m_fold.bytesAt(m_entries.at(position), depth, bytes, kKeyBytes);
-        std::uint64_t key = 0;
-        for (unsigned char byte : bytes)
-            key = key << 8 | byte;
-        return key;
+        return m_fold.keyAt(m_entries.at(position), depth);
     }
 
     // Sorts by the key's bytes from the one at `shift` down; the bytes above it are equal.
@@ -90,6 +121,11 @@ private:
         for (;;) {
             if (count <= kInsertionRun) {
                 insertionSort(keyed, count);
+                return;
+            }
+            if (count <= kComparedRun) {
+                std::sort(keyed, keyed + count,
+                          [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
                 return;
             }
             if (count >= kStopCheckEvery)
@@ -174,6 +210,11 @@ std::optional<CompletionIndex> CompletionIndex::build(const ByteList::View& entr
     } catch (const Stopped&) {
         return std::nullopt;
     }
+}
+
+void CompletionIndex::releaseSortBuffers()
+{
+    t_buffers = SortBuffers();
 }
 
 void CompletionIndex::buildMinima()

@@ -17,8 +17,9 @@
 // text, so the entries that begin with a key form one run found by binary search, and the
 // smallest position in any run read off a range-minimum table (the smallest position of each
 // block of the run, and of each power-of-two stretch of blocks). It takes 4 bytes per entry and
-// at most 1.4 more for the table; building it takes 32 bytes per entry of the stretch while it
-// runs. Positions are those of the list's storage, which an entry keeps when others are removed.
+// at most 1.4 more for the table; building it takes 24 bytes per entry of the stretch while it
+// runs (kept by the thread for its next build). Positions are those of the list's storage, which an
+// entry keeps when others are removed.
 class CompletionIndex {
 public:
     // Builds the index of the stored entries [begin, end). Gives up, returning nothing, soon
@@ -26,6 +27,9 @@ public:
     static std::optional<CompletionIndex> build(const ByteList::View& entries, qsizetype begin,
                                                 qsizetype end, const CompletionFold& fold,
                                                 const std::atomic<bool>& stop);
+
+    // Lets go of the buffers that builds on this thread keep for the next one.
+    static void releaseSortBuffers();
 
     qsizetype begin() const { return m_begin; }
     qsizetype end() const { return m_begin + m_slots; }

@@ -16,7 +16,11 @@ size_t workersWanted()
 
 } // namespace
 
-CompletionParts::CompletionParts(const CompletionFold& fold) : m_fold(fold) {}
+CompletionParts::CompletionParts(const CompletionFold& fold, qsizetype partEntries)
+    : m_fold(fold), m_partEntries(std::max<qsizetype>(partEntries, 1)),
+      m_nextWholeEnd(m_partEntries)
+{
+}
 
 CompletionParts::~CompletionParts()
 {
@@ -36,14 +40,14 @@ CompletionParts::~CompletionParts()
 void CompletionParts::startWholeParts(ByteList& entries)
 {
     // A part that covers the stretch after the whole ones is replaced by a whole one.
-    if (!m_parts.empty() && m_parts.back().end - m_parts.back().begin < kPartEntries) {
+    if (!m_parts.empty() && m_parts.back().end - m_parts.back().begin < m_partEntries) {
         if (m_parts.back().job)
             m_parts.back().job->stop.store(true, std::memory_order_relaxed);
         m_parts.pop_back();
     }
     while (entries.storedSize() >= m_nextWholeEnd) {
-        startPart(entries, m_nextWholeEnd - kPartEntries, m_nextWholeEnd);
-        m_nextWholeEnd += kPartEntries;
+        startPart(entries, m_nextWholeEnd - m_partEntries, m_nextWholeEnd);
+        m_nextWholeEnd += m_partEntries;
     }
 }
 
@@ -52,7 +56,7 @@ void CompletionParts::indexTail(ByteList& entries, qsizetype minimum)
     grew(entries);
     if (entries.storedSize() - coveredEnd() < std::max<qsizetype>(minimum, 1))
         return;
-    const qsizetype begin = m_nextWholeEnd - kPartEntries;
+    const qsizetype begin = m_nextWholeEnd - m_partEntries;
     if (!m_parts.empty() && m_parts.back().begin == begin) {
         if (m_parts.back().job)
             m_parts.back().job->stop.store(true, std::memory_order_relaxed);
@@ -63,27 +67,27 @@ void CompletionParts::indexTail(ByteList& entries, qsizetype minimum)
 
 void CompletionParts::startPart(ByteList& entries, qsizetype begin, qsizetype end)
 {
-    entries.pinStorage();
-    auto job = std::make_shared<Job>();
-    job->begin = begin;
-    job->end = end;
-    job->entries = entries.view();
-    Part part{begin, end, std::nullopt, job, {}};
-    for (qsizetype position : entries.removedPositions(begin, end))
-        part.removed.push_back(position);
-    m_parts.push_back(std::move(part));
-    {
-        const std::lock_guard lock(m_mutex);
-        m_queue.push_back(std::move(job));
-        if (m_workers.size() < workersWanted()) {
-            try {
+    // A part that cannot be sorted (no address space to pin the storage, no memory, no thread)
+    // stays without an index: searches scan it.
+    try {
+        m_parts.push_back(Part{begin, end, std::nullopt, nullptr, {}});
+        if (!entries.pinStorage())
+            return;
+        auto job = std::make_shared<Job>();
+        job->begin = begin;
+        job->end = end;
+        job->entries = entries.view();
+        std::vector<qsizetype> removed = entries.removedPositions(begin, end);
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_workers.size() < workersWanted())
                 m_workers.emplace_back([this] { work(); });
-            } catch (const std::system_error&) {
-                // No more threads: the ones there are take the part in turn.
-                if (m_workers.empty())
-                    throw;
-            }
+            m_queue.push_back(job);
         }
+        m_parts.back().job = std::move(job);
+        m_parts.back().removed = std::move(removed);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::system_error&) {
     }
     m_changed.notify_one();
 }
@@ -94,9 +98,17 @@ void CompletionParts::work()
         std::shared_ptr<Job> job;
         {
             std::unique_lock lock(m_mutex);
+            if (m_queue.empty() && !m_quit) {
+                lock.unlock();
+                CompletionIndex::releaseSortBuffers();
+                lock.lock();
+            }
             m_changed.wait(lock, [this] { return m_quit || !m_queue.empty(); });
-            if (m_quit)
+            if (m_quit) {
+                lock.unlock();
+                CompletionIndex::releaseSortBuffers();
                 return;
+            }
             job = std::move(m_queue.front());
             m_queue.pop_front();
         }

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-// The completion index of a list in parts, one for each stretch of kPartEntries stored entries
+// The completion index of a list in parts, one for each stretch of 2M stored entries
 // and one for the stretch after the last whole one. Each part is sorted on a worker thread as
 // soon as its entries are stored, while the list goes on growing (its storage is pinned, so what
 // is stored stays where it is), so a list being read or generated is indexed as it comes in and
@@ -25,7 +25,9 @@ class CompletionParts {
 public:
     static constexpr qsizetype kPartEntries = qsizetype(1) << 21;
 
-    explicit CompletionParts(const CompletionFold& fold);
+    // `partEntries` other than kPartEntries lets a test make many parts of a small list.
+    explicit CompletionParts(const CompletionFold& fold, qsizetype partEntries = kPartEntries);
+    qsizetype partEntries() const { return m_partEntries; }
     // Stops the workers (a sort under way gives up soon) and waits for them.
     ~CompletionParts();
     CompletionParts(const CompletionParts&) = delete;
@@ -93,8 +95,9 @@ private:
     void work();
 
     CompletionFold m_fold;
+    qsizetype m_partEntries;
     std::vector<Part> m_parts;
-    qsizetype m_nextWholeEnd = kPartEntries;
+    qsizetype m_nextWholeEnd;
 
     std::mutex m_mutex;
     std::condition_variable m_changed;

@@ -114,9 +114,10 @@ qsizetype ListModel::findFirstStartingWith(QByteArrayView key, qsizetype from) c
     qsizetype found = -1;
     qsizetype start = from < size() ? m_entries.storagePosition(from) : stored;
     if (fromStart) {
-        found = m_parts->find(m_entries.view(), m_fold.of(key), [&](qsizetype begin, qsizetype end) {
-            return scan(key, head, begin, end);
-        });
+        found =
+            m_parts->find(m_entries.view(), m_fold.of(key), [&](qsizetype begin, qsizetype end) {
+                return scan(key, head, begin, end);
+            });
         start = m_parts->coveredEnd();
     }
     if (found < 0 && fromStart && m_lastSearch.valid && extends(key, m_lastSearch.key))
@@ -149,10 +150,11 @@ void ListModel::clear()
 {
     beginResetModel();
     const ByteList::Capacity capacity = m_entries.capacity();
+    const qsizetype partEntries = m_parts->partEntries();
     dropInBackground(std::move(m_entries), std::exchange(m_parts, {}));
     m_entries = ByteList(foldsFor(m_codec).head);
     m_entries.setCapacity(capacity);
-    m_parts = std::make_unique<CompletionParts>(m_fold);
+    m_parts = std::make_unique<CompletionParts>(m_fold, partEntries);
     m_lastSearch.valid = false;
     m_published = 0;
     endResetModel();
@@ -167,7 +169,8 @@ void ListModel::setCapacity(ByteList::Capacity capacity)
 
 void ListModel::beginChange()
 {
-    m_parts = std::make_unique<CompletionParts>(m_fold); // stops the old parts' sorting first
+    // The old parts' sorting stops first.
+    m_parts = std::make_unique<CompletionParts>(m_fold, m_parts->partEntries());
 }
 
 void ListModel::endChange()
@@ -175,6 +178,12 @@ void ListModel::endChange()
     if (m_bulkAppends > 0)
         return;
     m_parts->indexTail(m_entries, m_unindexedLimit);
+}
+
+void ListModel::setIndexPartEntries(qsizetype entries)
+{
+    m_parts = std::make_unique<CompletionParts>(m_fold, entries);
+    endChange();
 }
 
 void ListModel::setUnindexedLimit(qsizetype entries)
@@ -200,7 +209,7 @@ void ListModel::waitForCompletionIndex()
 
 ListModel::Replacement::Replacement(const ListModel& model)
     : m_entries(model.m_entries.headFold()),
-      m_parts(std::make_unique<CompletionParts>(model.m_fold)),
+      m_parts(std::make_unique<CompletionParts>(model.m_fold, model.m_parts->partEntries())),
       m_unindexedLimit(model.m_unindexedLimit)
 {
     m_entries.setCapacity(model.m_entries.capacity());

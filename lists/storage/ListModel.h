@@ -39,6 +39,8 @@ public:
     // this many entries after them are in no part, they get one too. Each part is sorted on a
     // thread of its own; searches go on without it until it is ready.
     void setUnindexedLimit(qsizetype entries);
+    // Entries per part of the index (tests make many parts of small lists); starts it anew.
+    void setIndexPartEntries(qsizetype entries);
     // Entries the completion index holds now, and the memory it takes.
     qsizetype indexedEntries() const;
     size_t completionIndexBytes() const;
@@ -80,11 +82,9 @@ public:
     // before a failure (a full list) stays and is shown.
     class BulkAppend {
     public:
-        explicit BulkAppend(ListModel& model) : m_model(model)
-        {
-            m_model.beginChange();
-            ++m_model.m_bulkAppends;
-        }
+        // Parts of the index being sorted go on: they read only storage that stays put (it is
+        // pinned once there are parts).
+        explicit BulkAppend(ListModel& model) : m_model(model) { ++m_model.m_bulkAppends; }
         ~BulkAppend()
         {
             --m_model.m_bulkAppends;
