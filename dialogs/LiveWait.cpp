@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dialogs/LiveWait.h"
+
+#include <QEventLoop>
+
+#include <exception>
+#include <thread>
+
+void runWithWindowLive(const std::function<void()>& work)
+{
+    std::exception_ptr failure;
+    QEventLoop loop;
+    std::thread thread([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // Queued: it ends the loop from the loop's own thread, even when it comes before exec.
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // The loop also ends when the program is told to quit: the work is still waited for.
+    thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
