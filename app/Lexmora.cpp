@@ -5,7 +5,8 @@
 #include "app/ErrorReport.h"
 #include "dialogs/BusyCursor.h"
 #include "dialogs/Dialogs.h"
-#include "dialogs/Progress.h"
+#include "dialogs/InputHold.h"
+#include "dialogs/LongWork.h"
 #include "dialogs/TStatusBar.h"
 #include "fields/FieldEdit.h"
 #include "fields/TComboBox.h"
@@ -24,14 +25,12 @@
 #include <QLinearGradient>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
-#include <QTimer>
 
-#include <algorithm>
 #include <new>
-#include <utility>
 
 namespace {
 
@@ -107,6 +106,7 @@ TForm1::TForm1(Edition edition, Dialogs& dialogs, const TextCodec& codec, QWidge
         createTimer1();
     adjustAutoSize();
     ComboBox1->setFocus(Qt::OtherFocusReason);
+    inputHold::install();
 }
 
 TForm1::~TForm1() = default;
@@ -293,8 +293,16 @@ void TForm1::setFormatSettings(const FormatSettings& settings)
 
 void TForm1::dispatch(Handler handler)
 {
-    if (deferredUntilWorkEnds(handler))
+    // Long work lets events through to repaint and show its progress; a command that arrives
+    // meanwhile must not change the lists under it, so it waits until the work is over.
+    if (longWork::running()) {
+        longWork::defer([window = QPointer<TForm1>(this), handler] {
+            if (window)
+                window->dispatch(handler);
+        });
         return;
+    }
+    const longWork::Command command;
     if (const std::optional<QString> failure = runGuarded(handler))
         showErrorReport(*failure);
 }
@@ -312,34 +320,6 @@ std::optional<QString> TForm1::runGuarded(Handler handler)
         return QString::fromLocal8Bit(failure.what());
     }
     return std::nullopt;
-}
-
-bool TForm1::deferredUntilWorkEnds(Handler handler)
-{
-    if (!Progress::anyRunning())
-        return false;
-    if (std::find(m_deferred.begin(), m_deferred.end(), handler) == m_deferred.end())
-        m_deferred.push_back(handler);
-    if (!m_deferTimer) {
-        m_deferTimer = new QTimer(this);
-        m_deferTimer->setInterval(20);
-        connect(m_deferTimer, &QTimer::timeout, this, &TForm1::runDeferred);
-    }
-    m_deferTimer->start();
-    return true;
-}
-
-void TForm1::runDeferred()
-{
-    if (Progress::anyRunning())
-        return;
-    m_deferTimer->stop();
-    for (const Handler handler : std::exchange(m_deferred, {})) {
-        if (handler == &TForm1::Timer1Timer)
-            deliverTick(); // with the guard of a tick's error report
-        else
-            dispatch(handler);
-    }
 }
 
 void TForm1::showErrorReport(const QString& message)

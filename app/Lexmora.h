@@ -186,11 +186,6 @@ private:
     void setCounter(int index);
     void createTimer1(); // registry/AutoRegistrationCommands.cpp
     void deliverTick();
-    // Long work lets events through to repaint and show its progress; a command that arrives
-    // meanwhile (a timer tick) must not change the lists under it, so it waits until the work is
-    // over. True when `handler` was put off.
-    bool deferredUntilWorkEnds(Handler handler);
-    void runDeferred();
 
     const Edition m_edition;
     std::unique_ptr<Dialogs> m_dialogs;
@@ -198,7 +193,5 @@ private:
     QWidget* m_client = nullptr;
     bool m_activated = false;
     TickReports m_tickReports;
-    std::vector<Handler> m_deferred; // commands that arrived during long work, each once
-    QTimer* m_deferTimer = nullptr;
     std::unique_ptr<FormatSettings> m_formatSettings;
 };

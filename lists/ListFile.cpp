@@ -180,7 +180,8 @@ bool keepsWhatWasRead(const std::exception_ptr& failure)
 
 } // namespace
 
-std::vector<std::exception_ptr> readLists(const std::vector<ListRead>& reads, Dialogs* dialogs)
+std::vector<std::exception_ptr> readLists(const std::vector<ListRead>& reads, Dialogs* dialogs,
+                                          Cancel cancel)
 {
     std::vector<ByteList> read;
     read.reserve(reads.size());
@@ -196,10 +197,11 @@ std::vector<std::exception_ptr> readLists(const std::vector<ListRead>& reads, Di
             readEntries(read[i], reads[i].fileName, meter);
         });
     }
-    const std::vector<std::exception_ptr> failures = backgroundWork::run(
-        dialogs,
-        {QStringLiteral("Reading"), paths.join(u'\n'), 0, ProgressRequest::Unit::Bytes, true},
-        std::move(works));
+    const std::vector<std::exception_ptr> failures =
+        backgroundWork::run(dialogs,
+                            {QStringLiteral("Reading"), paths.join(u'\n'), 0,
+                             ProgressRequest::Unit::Bytes, cancel == Cancel::Offered},
+                            std::move(works));
     for (size_t i = 0; i < reads.size(); ++i) {
         if (keepsWhatWasRead(failures[i]))
             reads[i].list->replaceEntries(std::move(read[i]));

@@ -74,11 +74,14 @@ void readList(ListModel& list, const QString& fileName, Dialogs* dialogs = nullp
 
 // Reads each file into its list as readList, all at once, each on a thread of its own, with one
 // progress for all. Returns per read what ended it early (null when it did not), in order.
+// `Cancel::NotOffered` shows no Cancel: for reads the user did not ask for (the start load).
 struct ListRead {
     ListModel* list;
     QString fileName;
 };
-std::vector<std::exception_ptr> readLists(const std::vector<ListRead>& reads, Dialogs* dialogs);
+enum class Cancel { Offered, NotOffered };
+std::vector<std::exception_ptr> readLists(const std::vector<ListRead>& reads, Dialogs* dialogs,
+                                          Cancel cancel = Cancel::Offered);
 
 // Fixed list file names, resolved in the working directory at each use.
 inline constexpr char primaryFile[] = "Phrase.log";

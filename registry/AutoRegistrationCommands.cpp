@@ -3,12 +3,15 @@
 // lists and writes them to "autoreg.log" and "autoreg_2.log".
 #include "app/Lexmora.h"
 #include "dialogs/Dialogs.h"
+#include "dialogs/LongWork.h"
 #include "fields/TComboBox.h"
 #include "io/IntegerConversion.h"
 #include "lists/ListFile.h"
 #include "lists/storage/ListModel.h"
 #include "registry/RegistryTexts.h"
 #include "registry/TTimer.h"
+
+#include <QPointer>
 
 void TForm1::createTimer1()
 {
@@ -21,8 +24,17 @@ void TForm1::deliverTick()
 {
     // While the error report of a failed tick is open, the ticks that fall due are dropped
     // rather than piling one report on another; every other dialog lets them through.
-    if (m_tickReports.isOpen() || deferredUntilWorkEnds(&TForm1::Timer1Timer))
+    if (m_tickReports.isOpen())
         return;
+    // Ticks that fall due during long work wait until it is over, and then come once.
+    if (longWork::running()) {
+        longWork::deferOnce(&m_tickReports, [window = QPointer<TForm1>(this)] {
+            if (window)
+                window->deliverTick();
+        });
+        return;
+    }
+    const longWork::Command command;
     const std::optional<QString> failure = runGuarded(&TForm1::Timer1Timer);
     if (!failure || !m_tickReports.mayOpen())
         return;

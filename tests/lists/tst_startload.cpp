@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Lexmora.h"
+#include "fields/FieldEdit.h"
 #include "fields/TComboBox.h"
 #include "lists/storage/ListModel.h"
 #include "support/ReadFaults.h"
@@ -19,7 +20,7 @@ class TestStartLoad : public QObject {
 private slots:
     void eachListLoadsOnItsOwn_data();
     void eachListLoadsOnItsOwn();
-    void longLoadShowsProgressAndMayBeCancelled();
+    void longLoadShowsProgressAndKeepsTypedKeys();
 };
 
 void TestStartLoad::eachListLoadsOnItsOwn_data()
@@ -74,10 +75,11 @@ void TestStartLoad::eachListLoadsOnItsOwn()
     }
 }
 
-// A load that takes a while shows its progress over both files, and the user may cancel it:
-// the entries read by then stay, whole lines only. A timer tick that falls due meanwhile waits
-// until the load is over, so it never changes a list being read.
-void TestStartLoad::longLoadShowsProgressAndMayBeCancelled()
+// A load that takes a while shows its progress over both files, with no Cancel: stopping it
+// would leave lists shorter than their files. Keys typed meanwhile, Space, Return and Escape
+// among them, wait and arrive in the field once it is over. A timer tick that falls due
+// meanwhile waits too, so it never changes a list being read.
+void TestStartLoad::longLoadShowsProgressAndKeepsTypedKeys()
 {
     TestWorkspace workspace;
     QByteArrayList lines;
@@ -89,9 +91,16 @@ void TestStartLoad::longLoadShowsProgressAndMayBeCancelled()
     workspace.writeFile(QStringLiteral("Phrase.log"), phrase);
     workspace.writeFile(QStringLiteral("Mean.log"), "m\r\n");
     WindowFixture window;
-    window.dialogs.cancelProgressAt(3);
+    window.dialogs.cancelProgressAt(1); // a Cancel that is not offered does nothing
     bool tickRanDuringLoad = true;
+    QByteArray textDuringLoad;
     window.dialogs.runDuringProgress([&] {
+        TComboBox& field = *window.form().ComboBox1;
+        WindowFixture::press(field, Qt::Key_Escape);
+        WindowFixture::type(field, QStringLiteral("x y"));
+        WindowFixture::press(field, Qt::Key_Return);
+        WindowFixture::type(field, QStringLiteral("z"));
+        textDuringLoad = field.text();
         window.form().dispatch(&TForm1::Timer1Timer);
         tickRanDuringLoad = QFileInfo::exists(QStringLiteral("autoreg.log"));
     });
@@ -107,13 +116,13 @@ void TestStartLoad::longLoadShowsProgressAndMayBeCancelled()
                                   u'\n' +
                                   QDir::current().absoluteFilePath(QStringLiteral("Mean.log")));
     QCOMPARE(request.total, phrase.size() + 3);
-    QVERIFY(request.cancellable);
-    const QByteArrayList loaded = WindowFixture::entries(*window.form().ComboBox1);
-    QVERIFY2(loaded.size() < lines.size(), "the cancelled load read the whole file");
-    QCOMPARE(loaded, lines.first(loaded.size()));
-
+    QVERIFY(!request.cancellable);
+    QCOMPARE(WindowFixture::entries(*window.form().ComboBox1), lines);
+    QCOMPARE(textDuringLoad, QByteArray());
     QVERIFY(!tickRanDuringLoad);
+
     QTRY_VERIFY(QFileInfo::exists(QStringLiteral("autoreg.log")));
+    QTRY_VERIFY(window.form().ComboBox1->text().endsWith("x yz"));
 }
 
 QTEST_MAIN(TestStartLoad)
