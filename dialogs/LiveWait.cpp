@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/LiveWait.h"
 
+#include "dialogs/LongWork.h"
+
 #include <QEventLoop>
 
 #include <exception>
@@ -8,6 +10,9 @@
 
 void runWithWindowLive(const std::function<void()>& work)
 {
+    // Commands waiting in the queue stay there, and the user's input is held by the event loop:
+    // nothing but ticks and repaints runs in between.
+    longWork::holdQueueUntilCommandEnds();
     std::exception_ptr failure;
     QEventLoop loop;
     std::thread thread([&] {

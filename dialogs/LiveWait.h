@@ -4,7 +4,10 @@
 #include <functional>
 
 // Runs `work` on a thread of its own while the calling (GUI) thread waits for it with the
-// window live: it repaints and its timers tick. The user's input meanwhile is held by the event
-// loop and handled once the work is over, so no command of the user's starts in between. What
-// `work` throws is thrown here. `work` must touch nothing the window uses meanwhile.
+// window live: it repaints and its timers tick (a tick's command runs). The user's input
+// meanwhile is held by the event loop and handled once the work is over, and commands waiting in
+// the long-work queue stay there until the calling command has returned, so no other command
+// starts in between. Unlike long work, ticks are not held: for a wait on something outside the
+// program, which nothing a tick does can disturb. What `work` throws is thrown here. `work`
+// must touch nothing the window uses meanwhile.
 void runWithWindowLive(const std::function<void()>& work);
