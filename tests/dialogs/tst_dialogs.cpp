@@ -5,6 +5,7 @@
 #include "dialogs/LongWork.h"
 #include "dialogs/MessageText.h"
 #include "dialogs/QtDialogs.h"
+#include "support/ManualClock.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,7 +15,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -170,7 +170,8 @@ void TestDialogs::progressShowsOnlyForLongWork()
     owner.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&owner));
     edit->setFocus();
-    QtDialogs dialogs(&owner);
+    ManualClock clock;
+    QtDialogs dialogs(&owner, clock);
     const auto shownWindow = [&]() -> QDialog* {
         auto* window = owner.findChild<QDialog*>(QStringLiteral("progress"));
         return window && window->isVisible() ? window : nullptr;
@@ -180,8 +181,10 @@ void TestDialogs::progressShowsOnlyForLongWork()
                                ProgressRequest::Unit::Bytes, cancellable});
     QVERIFY(Progress::anyRunning());
     progress->advance(1024);
+    clock.advance(499);
+    progress->advance(1536);
     QVERIFY(!shownWindow()); // quick work shows nothing
-    QThread::msleep(600);
+    clock.advance(1);
     progress->advance(2048);
     QDialog* window = shownWindow();
     QVERIFY(window);
@@ -205,6 +208,7 @@ void TestDialogs::progressShowsOnlyForLongWork()
     QTest::keyClick(window, Qt::Key_Escape);
     QTest::keyClick(window, Qt::Key_Space);
     QTest::mouseClick(button, Qt::LeftButton);
+    clock.advance(25); // time enough for the progress to let events through
     progress->advance(3000);
     QCOMPARE(edit->text(), QString());
     QCOMPARE(clicks, 0);
