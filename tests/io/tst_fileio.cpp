@@ -711,12 +711,11 @@ void TestFileIO::removedWorkingDirectoryIsNamed()
     QVERIFY(QDir().mkdir(gone));
     QVERIFY(QDir::setCurrent(gone));
     QVERIFY(QDir().rmdir(gone));
-    // The reason is the kernel's to give (ENOENT or EPERM); the folder is what matters.
+    // The reason is the one a user understands, not the EPERM an unnamed file gets there.
     const QString failure = failureOf<EFCreateError>(
         [] { fileio::writeWholeFile(QStringLiteral("Phrase.log"), "a\r\n"); });
-    QVERIFY2(failure.startsWith(
-                 QStringLiteral("Cannot create file \"%1 (deleted)/Phrase.log\". ").arg(gone)),
-             qPrintable(failure));
+    QCOMPARE(failure, QStringLiteral("Cannot create file \"%1 (deleted)/Phrase.log\". %2")
+                          .arg(gone, reason(ENOENT)));
 }
 
 // The reader goes through the file as it is read, in bounded chunks, and stops at the size the

@@ -297,10 +297,11 @@ void TestNotesEditor::dialogs()
     QCOMPARE(notes.form().SaveDialog2.defaultExt(), QStringLiteral("*.rtf"));
 
     ScriptedDialogs& dialogs = notes.window.dialogs;
-    // A typed name without an extension gets ".rtf"; the save dialog remembers its filter.
+    // A typed name without an extension gets the chosen entry's (the text is rich text all the
+    // same), or ".rtf" where the entry names none; the save dialog remembers its filter.
     dialogs.chooseFile(fileio::fullPath(QStringLiteral("mine")), 1);
     notes.window.trigger("SaveAs1");
-    QVERIFY(notes.workspace.exists(QStringLiteral("mine.rtf")));
+    QVERIFY(notes.workspace.exists(QStringLiteral("mine.txt")));
     dialogs.chooseFile(fileio::fullPath(QStringLiteral("mine.rtf")));
     notes.window.trigger("SaveAs1");
     dialogs.chooseFile(fileio::fullPath(QStringLiteral("mine")));
@@ -308,7 +309,7 @@ void TestNotesEditor::dialogs()
     QCOMPARE(dialogs.fileRequests.size(), 3);
     QCOMPARE(dialogs.fileRequests[0].filterIndex, 0);
     QCOMPARE(dialogs.fileRequests[1].filterIndex, 1);
-    QCOMPARE(dialogs.fileRequests[1].fileName, fileio::fullPath(QStringLiteral("mine.rtf")));
+    QCOMPARE(dialogs.fileRequests[1].fileName, fileio::fullPath(QStringLiteral("mine.txt")));
     QCOMPARE(dialogs.fileRequests[1].mode, FileDialogRequest::Mode::Save);
     QCOMPARE(dialogs.fileRequests[2].mode, FileDialogRequest::Mode::Open);
     QCOMPARE(dialogs.fileRequests[2].filterIndex, 0);
