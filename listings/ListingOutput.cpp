@@ -6,11 +6,12 @@
 
 namespace listing {
 
-void writeAndLoad(const ByteList& entries, const QString& fileName, ListModel& primary)
+void writeAndLoad(const ByteList& entries, const QString& fileName, ListModel& primary,
+                  Dialogs* dialogs)
 {
-    listFile::writeList(entries, fileName);
+    listFile::writeList(entries, fileName, fileio::Durability::Synced, dialogs);
     try {
-        listFile::readList(primary, fileName);
+        listFile::readList(primary, fileName, dialogs);
     } catch (const EFOpenError&) {
         // Another program may hold or have removed the file in between; the listing was saved.
     }

@@ -4,13 +4,16 @@
 #include <QString>
 
 class ByteList;
+class Dialogs;
 class ListModel;
 
 namespace listing {
 
 // Writes a listing to its list file in the working directory and loads the file back into the
 // primary list. A file that cannot be created fails with EFCreateError and the list stays as it
-// is; a file that cannot be read back is passed over in silence, the list again unchanged.
-void writeAndLoad(const ByteList& entries, const QString& fileName, ListModel& primary);
+// is; a file that cannot be read back is passed over in silence, the list again unchanged. Both
+// show their progress through `dialogs` (none: nothing is shown).
+void writeAndLoad(const ByteList& entries, const QString& fileName, ListModel& primary,
+                  Dialogs* dialogs = nullptr);
 
 } // namespace listing
