@@ -3,10 +3,11 @@
 
 #include "app/AppTexts.h"
 #include "app/ErrorReport.h"
+#include "app/TStatusBar.h"
 #include "dialogs/BusyCursor.h"
 #include "dialogs/Dialogs.h"
-#include "dialogs/Progress.h"
-#include "dialogs/TStatusBar.h"
+#include "dialogs/InputHold.h"
+#include "dialogs/LongWork.h"
 #include "fields/FieldEdit.h"
 #include "fields/TComboBox.h"
 #include "io/Exceptions.h"
@@ -24,14 +25,12 @@
 #include <QLinearGradient>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
-#include <QTimer>
 
-#include <algorithm>
 #include <new>
-#include <utility>
 
 namespace {
 
@@ -79,7 +78,8 @@ void loadStoredObject(TOleContainer& holder, const char* resource)
 
 } // namespace
 
-TForm1::TForm1(Edition edition, Dialogs& dialogs, const TextCodec& codec, QWidget* parent)
+TForm1::TForm1(Edition edition, Dialogs& dialogs, const TextCodec& codec,
+               const fileio::FileSystem& files, Clock& clock, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowCloseButtonHint),
       DirectoryListBox1(workingDirectory::current()), FileListBox1(workingDirectory::current()),
@@ -96,6 +96,7 @@ TForm1::TForm1(Edition edition, Dialogs& dialogs, const TextCodec& codec, QWidge
       SaveDialog2(TFileDialog::Mode::Save, notesTexts::saveDialog2Filter,
                   notesTexts::saveDialog2DefaultExt, TFileDialog::FilterChoice::Remembered),
       m_edition(edition), m_dialogs(std::make_unique<BusyCursorDialogs>(dialogs)), m_codec(codec),
+      m_files(files), m_clock(clock), m_tickReports(clock),
       m_formatSettings(std::make_unique<FormatSettings>(FormatSettings::fromSystem()))
 {
     setObjectName(QStringLiteral("Form1"));
@@ -107,6 +108,7 @@ TForm1::TForm1(Edition edition, Dialogs& dialogs, const TextCodec& codec, QWidge
         createTimer1();
     adjustAutoSize();
     ComboBox1->setFocus(Qt::OtherFocusReason);
+    inputHold::install();
 }
 
 TForm1::~TForm1() = default;
@@ -293,8 +295,16 @@ void TForm1::setFormatSettings(const FormatSettings& settings)
 
 void TForm1::dispatch(Handler handler)
 {
-    if (deferredUntilWorkEnds(handler))
+    // Long work lets events through to repaint and show its progress; a command that arrives
+    // meanwhile must not change the lists under it, so it waits until the work is over.
+    if (longWork::running()) {
+        longWork::defer([window = QPointer<TForm1>(this), handler] {
+            if (window)
+                window->dispatch(handler);
+        });
         return;
+    }
+    const longWork::Command command;
     if (const std::optional<QString> failure = runGuarded(handler))
         showErrorReport(*failure);
 }
@@ -312,34 +322,6 @@ std::optional<QString> TForm1::runGuarded(Handler handler)
         return QString::fromLocal8Bit(failure.what());
     }
     return std::nullopt;
-}
-
-bool TForm1::deferredUntilWorkEnds(Handler handler)
-{
-    if (!Progress::anyRunning())
-        return false;
-    if (std::find(m_deferred.begin(), m_deferred.end(), handler) == m_deferred.end())
-        m_deferred.push_back(handler);
-    if (!m_deferTimer) {
-        m_deferTimer = new QTimer(this);
-        m_deferTimer->setInterval(20);
-        connect(m_deferTimer, &QTimer::timeout, this, &TForm1::runDeferred);
-    }
-    m_deferTimer->start();
-    return true;
-}
-
-void TForm1::runDeferred()
-{
-    if (Progress::anyRunning())
-        return;
-    m_deferTimer->stop();
-    for (const Handler handler : std::exchange(m_deferred, {})) {
-        if (handler == &TForm1::Timer1Timer)
-            deliverTick(); // with the guard of a tick's error report
-        else
-            dispatch(handler);
-    }
 }
 
 void TForm1::showErrorReport(const QString& message)

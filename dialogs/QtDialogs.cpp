@@ -104,5 +104,5 @@ void QtDialogs::showError(const QString& caption, const QString& text)
 
 std::unique_ptr<Progress> QtDialogs::beginProgress(const ProgressRequest& request)
 {
-    return std::make_unique<QtProgress>(request, m_owner);
+    return std::make_unique<QtProgress>(request, m_owner, m_clock);
 }

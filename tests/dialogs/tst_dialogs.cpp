@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The dialogs a person sees, opened for real and read while they are open.
+#include "dialogs/InputHold.h"
 #include "dialogs/MessageText.h"
 #include "dialogs/QtDialogs.h"
+#include "support/ManualClock.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -140,15 +143,30 @@ void TestDialogs::longReportIsCutWithTheWholeTextInDetails()
 void TestDialogs::progressShowsOnlyForLongWork_data()
 {
     QTest::addColumn<bool>("cancellable");
-    QTest::newRow("a read: Esc cancels") << true;
-    QTest::newRow("a save: nothing cancels") << false;
+    QTest::newRow("a read: a click on Cancel stops it") << true;
+    QTest::newRow("a save: nothing stops it") << false;
 }
 
+// The progress comes after half a second, takes no keyboard focus and leaves the window's keys
+// and clicks for after the work: a Space, Return or Escape typed meanwhile never presses its
+// Cancel. Only a deliberate click on Cancel stops what may be stopped.
 void TestDialogs::progressShowsOnlyForLongWork()
 {
     QFETCH(bool, cancellable);
+    inputHold::install();
     QWidget owner;
-    QtDialogs dialogs(&owner);
+    auto* edit = new QLineEdit(&owner);
+    auto* button = new QPushButton(QStringLiteral("Go"), &owner);
+    button->move(0, 40);
+    int clicks = 0;
+    button->setFocusPolicy(Qt::NoFocus);
+    connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    owner.show();
+    owner.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&owner));
+    edit->setFocus();
+    ManualClock clock;
+    QtDialogs dialogs(&owner, clock);
     const auto shownWindow = [&]() -> QDialog* {
         auto* window = owner.findChild<QDialog*>(QStringLiteral("progress"));
         return window && window->isVisible() ? window : nullptr;
@@ -158,24 +176,51 @@ void TestDialogs::progressShowsOnlyForLongWork()
                                ProgressRequest::Unit::Bytes, cancellable});
     QVERIFY(Progress::anyRunning());
     progress->advance(1024);
+    clock.advance(499);
+    progress->advance(1536);
     QVERIFY(!shownWindow()); // quick work shows nothing
-    QThread::msleep(600);
+    clock.advance(1);
     progress->advance(2048);
     QDialog* window = shownWindow();
     QVERIFY(window);
-    QVERIFY(window->isModal());
+    QVERIFY(!window->isModal());
+    QVERIFY(window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    const QList<QWidget*> parts = window->findChildren<QWidget*>();
+    QVERIFY(std::none_of(parts.begin(), parts.end(),
+                         [](const QWidget* part) { return part->focusPolicy() != Qt::NoFocus; }));
+    QVERIFY(window->testAttribute(Qt::WA_ShowWithoutActivating));
+    edit->setFocus(); // the offscreen platform activates every window it shows
     const auto* count = window->findChild<QLabel*>(QStringLiteral("count"));
     QVERIFY(count);
     QCOMPARE(
         count->text(),
         QStringLiteral("%1 of %2 bytes").arg(QLocale().toString(2048), QLocale().toString(4096)));
+
+    // Typed while the work goes on: held, even where the desktop gave the progress the
+    // keyboard after all (the offscreen platform activates every window it shows).
+    QTest::keyClicks(edit, QStringLiteral("a b"));
+    QTest::keyClick(window, Qt::Key_Return);
     QTest::keyClick(window, Qt::Key_Escape);
-    window->close();
+    QTest::keyClick(window, Qt::Key_Space);
+    QTest::mouseClick(button, Qt::LeftButton);
+    clock.advance(25); // time enough for the progress to let events through
+    progress->advance(3000);
+    QCOMPARE(edit->text(), QString());
+    QCOMPARE(clicks, 0);
+    QVERIFY(!progress->cancelled());
+
+    auto* cancel = window->findChild<QPushButton*>();
+    QCOMPARE(cancel != nullptr, cancellable);
+    if (cancel)
+        QTest::mouseClick(cancel, Qt::LeftButton);
     QCOMPARE(progress->cancelled(), cancellable);
     QVERIFY(shownWindow()); // the work ends it, not the user
     progress.reset();
     QVERIFY(!shownWindow());
     QVERIFY(!Progress::anyRunning());
+    // Once the work is over, the held input arrives in order.
+    QTRY_COMPARE(clicks, 1);
+    QCOMPARE(edit->text(), QStringLiteral("a b "));
 }
 
 QTEST_MAIN(TestDialogs)

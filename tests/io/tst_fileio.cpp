@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "io/Exceptions.h"
 #include "io/FileIO.h"
+#include "support/FileFaults.h"
 #include "support/TestWorkspace.h"
 
 #include <QDir>
@@ -76,19 +77,16 @@ QStringList namesIn(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
-int failReserve(int, int, off_t, off_t)
-{
-    errno = ENOSPC;
-    return -1;
-}
-
 // A save that the system kills after its first few bytes.
-ssize_t killedWrite(int fd, const void* data, size_t size)
-{
-    [[maybe_unused]] const ssize_t written = ::write(fd, data, size < 100 ? size : 100);
-    ::raise(SIGKILL);
-    return -1;
-}
+class KilledWrites final : public fileio::FileSystem {
+public:
+    ssize_t write(int fd, const void* data, size_t size) const override
+    {
+        [[maybe_unused]] const ssize_t written = ::write(fd, data, size < 100 ? size : 100);
+        ::raise(SIGKILL);
+        return -1;
+    }
+};
 
 // Runs `action` in a child process under another user's ids; true when it ran without an
 // exception. Only root can do this.
@@ -440,10 +438,12 @@ void TestFileIO::inPlaceSaveReservesRoomFirst()
     TestWorkspace workspace;
     workspace.writeFile(QStringLiteral("Phrase.log"), "old contents\r\n");
     QVERIFY(::link("Phrase.log", "other.log") == 0);
-    const auto previous = fileio::setReserveFunctionForTesting(&failReserve);
-    const QString failure = failureOf<EWriteError>(
-        [] { fileio::writeWholeFile(QStringLiteral("Phrase.log"), "new\r\n"); });
-    fileio::setReserveFunctionForTesting(previous);
+    FileFaults fullDisk;
+    fullDisk.noRoom = true;
+    const QString failure = failureOf<EWriteError>([&] {
+        fileio::writeWholeFile(QStringLiteral("Phrase.log"), "new\r\n", fileio::Durability::Synced,
+                               fullDisk);
+    });
     QCOMPARE(failure, QStringLiteral("Stream write error"));
     QCOMPARE(contents("Phrase.log"), QByteArray("old contents\r\n"));
     QCOMPARE(namesIn(QDir::currentPath()), (QStringList{"Phrase.log", "other.log"}));
@@ -459,10 +459,12 @@ void TestFileIO::readOnlyFolderIsWrittenInPlace()
     QVERIFY(QDir().mkdir(QStringLiteral("fixed")));
     workspace.writeFile(QStringLiteral("fixed/Phrase.log"), "old contents\r\n");
     QVERIFY(::chmod("fixed", 0555) == 0);
-    const auto previous = fileio::setReserveFunctionForTesting(&failReserve);
-    const QString failure = failureOf<EWriteError>(
-        [] { fileio::writeWholeFile(QStringLiteral("fixed/Phrase.log"), "new\r\n"); });
-    fileio::setReserveFunctionForTesting(previous);
+    FileFaults fullDisk;
+    fullDisk.noRoom = true;
+    const QString failure = failureOf<EWriteError>([&] {
+        fileio::writeWholeFile(QStringLiteral("fixed/Phrase.log"), "new\r\n",
+                               fileio::Durability::Synced, fullDisk);
+    });
     QCOMPARE(failure, QStringLiteral("Stream write error"));
     QCOMPARE(contents("fixed/Phrase.log"), QByteArray("old contents\r\n"));
 
@@ -477,10 +479,12 @@ void TestFileIO::pipeThatIsNeverReadFails()
     QVERIFY(::mkfifo("pipe.log", 0600) == 0);
     const int reader = ::open("pipe.log", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     QVERIFY(reader >= 0);
-    const auto previous = fileio::setSpecialWriteLimitForTesting(200ms);
-    const QString failure = failureOf<EWriteError>(
-        [] { fileio::writeWholeFile(QStringLiteral("pipe.log"), QByteArray(1 << 20, 'x')); });
-    fileio::setSpecialWriteLimitForTesting(previous);
+    FileFaults impatient;
+    impatient.writeLimit = 200ms;
+    const QString failure = failureOf<EWriteError>([&] {
+        fileio::writeWholeFile(QStringLiteral("pipe.log"), QByteArray(1 << 20, 'x'),
+                               fileio::Durability::Synced, impatient);
+    });
     ::close(reader);
     QCOMPARE(failure, QStringLiteral("Stream write error"));
 }
@@ -525,9 +529,10 @@ void TestFileIO::pipeReaderThatKeepsReadingGetsEverything()
         }
         ::close(reader);
     });
-    const auto previous = fileio::setSpecialWriteLimitForTesting(5s);
-    fileio::writeWholeFile(QStringLiteral("pipe.log"), QByteArray(size, 'x'));
-    fileio::setSpecialWriteLimitForTesting(previous);
+    FileFaults patient;
+    patient.writeLimit = 5s;
+    fileio::writeWholeFile(QStringLiteral("pipe.log"), QByteArray(size, 'x'),
+                           fileio::Durability::Synced, patient);
     draining.join();
     QCOMPARE(received, size);
 }
@@ -550,10 +555,12 @@ void TestFileIO::slowPipeReaderFailsWithinTheLimit()
         }
         ::close(reader);
     });
-    const auto previous = fileio::setSpecialWriteLimitForTesting(300ms);
-    const QString failure = failureOf<EWriteError>(
-        [] { fileio::writeWholeFile(QStringLiteral("pipe.log"), QByteArray(256 << 10, 'x')); });
-    fileio::setSpecialWriteLimitForTesting(previous);
+    FileFaults impatient;
+    impatient.writeLimit = 300ms;
+    const QString failure = failureOf<EWriteError>([&] {
+        fileio::writeWholeFile(QStringLiteral("pipe.log"), QByteArray(256 << 10, 'x'),
+                               fileio::Durability::Synced, impatient);
+    });
     slow.join();
     QCOMPARE(failure, QStringLiteral("Stream write error"));
 }
@@ -566,9 +573,9 @@ void TestFileIO::killedSaveLeavesNothingBehind()
     const pid_t child = ::fork();
     QVERIFY(child >= 0);
     if (child == 0) {
-        fileio::setWriteFunctionForTesting(&killedWrite);
         try {
-            fileio::writeWholeFile(QStringLiteral("Phrase.log"), QByteArray(3 << 20, 'x'));
+            fileio::writeWholeFile(QStringLiteral("Phrase.log"), QByteArray(3 << 20, 'x'),
+                                   fileio::Durability::Synced, KilledWrites());
         } catch (...) {
         }
         ::_exit(0);
@@ -623,7 +630,8 @@ void TestFileIO::leftoversOfKilledSavesAreRemoved()
 void TestFileIO::concurrentSavesWithNamedTemporaries()
 {
     TestWorkspace workspace;
-    const bool previous = fileio::setUnnamedTemporariesForTesting(false);
+    FileFaults namedOnly;
+    namedOnly.unnamed = false;
     QList<pid_t> savers;
     for (const char* name : {"a.log", "b.log", "c.log"}) {
         const pid_t child = ::fork();
@@ -632,7 +640,7 @@ void TestFileIO::concurrentSavesWithNamedTemporaries()
             for (int save = 0; save < 200; ++save) {
                 try {
                     fileio::writeWholeFile(QString::fromLatin1(name), "entry\r\n",
-                                           fileio::Durability::Unsynced);
+                                           fileio::Durability::Unsynced, namedOnly);
                 } catch (...) {
                     ++failures;
                 }
@@ -641,7 +649,6 @@ void TestFileIO::concurrentSavesWithNamedTemporaries()
         }
         savers << child;
     }
-    fileio::setUnnamedTemporariesForTesting(previous);
     QList<int> failures;
     for (const pid_t saver : savers) {
         int status = 0;

@@ -4,7 +4,7 @@
 #include "dialogs/TFileDialog.h"
 #include "fields/TComboBox.h"
 #include "lists/storage/ListModel.h"
-#include "support/ReadFaults.h"
+#include "support/FileFaults.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -259,12 +259,11 @@ void TestImportExport::readErrorsAreReported()
     QFETCH(QByteArray, command);
     QFETCH(QByteArrayList, primaryEntries);
     ListsFixture lists("p\r\n", "m\r\n");
-    lists.workspace.writeFile(u"big.log"_qs, QByteArray(2 * ReadFault::kFailFrom, 'b'));
+    lists.workspace.writeFile(u"big.log"_qs, QByteArray(2 * FileFaults::kFailFrom, 'b'));
     answerFileDialogs(lists.dialogs(), {u"big.log"_qs});
-    {
-        const ReadFault fault(ReadFault::Kind::FailPartWay);
-        lists.window.trigger(command.constData());
-    }
+    lists.window.files.reads = FileFaults::Reads::FailPartWay;
+    lists.window.trigger(command.constData());
+    lists.window.files.reads = FileFaults::Reads::Normal;
 
     QCOMPARE(lists.dialogs().fileRequests.size(), 1);
     QCOMPARE(lists.dialogs().errors.size(), 1);

@@ -5,6 +5,7 @@
 #include "dialogs/TFileDialog.h"
 #include "fields/TComboBox.h"
 #include "io/FileIO.h"
+#include "notes/EditorLoading.h"
 #include "notes/NotesTexts.h"
 #include "support/TestWorkspace.h"
 #include "support/WindowFixture.h"
@@ -18,7 +19,6 @@
 #include <QTextBlock>
 #include <QTextEdit>
 
-#include <cerrno>
 #include <memory>
 
 namespace {
@@ -58,12 +58,6 @@ struct Notes {
 int fullHeight(Edition edition)
 {
     return edition == Edition::Full ? 87 : 81;
-}
-
-ssize_t failingWrite(int, const void*, size_t)
-{
-    errno = EIO;
-    return -1;
 }
 
 } // namespace
@@ -282,9 +276,9 @@ void TestNotesEditor::saveFailures()
     QVERIFY(notes.closeEnabled()); // keeps its state
 
     notes.workspace.writeFile(QStringLiteral("old.rtf"), "old");
-    const auto previous = fileio::setWriteFunctionForTesting(&failingWrite);
+    notes.window.files.writes = FileFaults::Writes::Fail;
     notes.save(QStringLiteral("old.rtf"));
-    fileio::setWriteFunctionForTesting(previous);
+    notes.window.files.writes = FileFaults::Writes::Normal;
     QCOMPARE(notes.errors().value(1), QStringLiteral("Failed to Save Stream."));
     QCOMPARE(notes.workspace.readFile(QStringLiteral("old.rtf")), QByteArray("old"));
     QVERIFY(notes.closeEnabled());
@@ -471,7 +465,8 @@ void TestNotesEditor::longDocumentComesInPieces()
     notes.open(QStringLiteral("short.txt"));
     QCOMPARE(editor.toPlainText(), QStringLiteral("short"));
     QVERIFY(!editor.isReadOnly());
-    QTest::qWait(50);
+    QVERIFY(!editorLoading::loading(editor)); // nothing of the long one is still to come
+    QCoreApplication::processEvents();
     QCOMPARE(editor.toPlainText(), QStringLiteral("short"));
 }
 
