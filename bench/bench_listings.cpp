@@ -2,16 +2,16 @@
 // Times the listing commands on a big folder as a user meets them: a folder of 200,000 files of
 // random names, listed by "&Files" > "&Any..." (every name, and a pattern that matches one name
 // in eight, and one that matches none), "&Files" > "&Root..." with drive C there, and "&Choose a
-// directory..." (which reads every name to find the subfolders), each in a window of its own, as
-// the first listing of a run is. For each: the time from the menu command until the primary list
-// holds the listing and the window is painted, the longest stretch in which the window handled
-// no event (frozen), and when the progress window showed; median and worst over the runs, with
-// the machine's load. `ls` of the same folder is timed beside them.
+// directory..." (which reads every name to find the subfolders), each run in a program and window
+// of its own, as the first listing of a run is. For each: the time from the menu command until the
+// primary list holds the listing and the window is painted, the longest stretch in which the
+// window handled no event (frozen), and when the progress window showed; median and worst over
+// the runs, with the machine's load. `ls` of the same folder is timed beside them.
 //
 //   build/bench/bench_listings [names] [--runs N]     (200,000 names, 5 runs by default)
 //   build/bench/bench_listings --folder PATH           (an existing folder's files instead)
+#include "BenchSupport.h"
 #include "app/Lexmora.h"
-#include "dialogs/QtDialogs.h"
 #include "fields/TComboBox.h"
 #include "io/TextCodec.h"
 #include "lists/storage/ListModel.h"
@@ -21,56 +21,19 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-
-QByteArray machineLoad()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return "?";
-    return file.readLine().trimmed();
-}
-
-// Answers the prompts from a queue and reports every error at once; the progress is the real one.
-class BenchDialogs final : public Dialogs {
-public:
-    std::deque<QString> answers;
-    int errors = 0;
-    QtDialogs real{nullptr};
-
-    PromptAnswer prompt(const QString&, const QString&, const QString& preset) override
-    {
-        if (answers.empty())
-            return {false, preset};
-        const QString text = answers.front();
-        answers.pop_front();
-        return {true, text};
-    }
-    std::optional<QString> chooseFile(const FileDialogRequest&) override { return std::nullopt; }
-    bool confirm(const QString&, const QString&) override { return false; }
-    void beep() override {}
-    void showError(const QString&, const QString& text) override
-    {
-        ++errors;
-        std::fprintf(stderr, "error report: %s\n", qPrintable(text));
-    }
-    std::unique_ptr<Progress> beginProgress(const ProgressRequest& request) override
-    {
-        return real.beginProgress(request);
-    }
-};
 
 // Random names of 4 to 16 letters, digits, "_" and "-", made unique by a number, with one of
 // eight extensions.
@@ -115,58 +78,30 @@ struct Run {
 // Runs one listing command in a fresh window, answering its prompt with `answer`.
 Run runOnce(const char* action, const QString& answer, qsizetype expected)
 {
-    BenchDialogs dialogs;
+    bench::AnsweringDialogs dialogs;
     TForm1 form(Edition::Full, dialogs, TextCodec::active());
-    dialogs.real.setOwner(&form);
+    dialogs.setOwner(&form);
     form.show();
     QCoreApplication::processEvents();
     dialogs.answers = {answer};
 
-    Run run;
-    QElapsedTimer clock;
-    qint64 lastBeat = 0;
-    QTimer heartbeat;
-    heartbeat.setInterval(2);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        run.frozen = std::max(run.frozen, double(now - lastBeat) / 1e6);
-        lastBeat = now;
-        if (run.progressAt < 0) {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                if (widget->objectName() == u"progress" && widget->isVisible())
-                    run.progressAt = double(now) / 1e6;
-            }
-        }
-    });
+    bench::LoopWatch watch;
     bool done = false;
-    ListModel& primary = form.ComboBox1->items();
     QAction* command = form.findChild<QAction*>(QString::fromLatin1(action));
     QTimer::singleShot(0, &form, [&] {
-        clock.start();
-        heartbeat.start();
+        watch.start();
         command->trigger();
         form.repaint();
         done = true;
     });
     while (!done)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    run.total = double(clock.nsecsElapsed()) / 1e6;
-    run.frozen = std::max(run.frozen, double(clock.nsecsElapsed() - lastBeat) / 1e6);
-    if (expected >= 0 && primary.size() != expected)
+    watch.stop();
+    const qsizetype listed = form.ComboBox1->items().size();
+    if (expected >= 0 && listed != expected)
         std::fprintf(stderr, "%s: expected %lld entries, got %lld\n", action,
-                     static_cast<long long>(expected), static_cast<long long>(primary.size()));
-    return run;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double worst(const std::vector<double>& values)
-{
-    return *std::max_element(values.begin(), values.end());
+                     static_cast<long long>(expected), static_cast<long long>(listed));
+    return {watch.elapsedMs(), watch.frozenMs(), watch.progressAtMs()};
 }
 
 double childCpuMs()
@@ -190,14 +125,57 @@ void report(const char* what, const std::vector<Run>& runs)
         }
     }
     std::printf("%-44s listed %7.0f / %7.0f ms   frozen %5.0f / %5.0f ms   progress ", what,
-                median(total), worst(total), median(frozen), worst(frozen));
+                bench::median(total), bench::worst(total), bench::median(frozen),
+                bench::worst(frozen));
     if (shown > 0)
-        std::printf("at %4.0f / %4.0f ms (%d of %zu runs)", median(progress), worst(progress),
-                    shown, runs.size());
+        std::printf("at %4.0f / %4.0f ms (%d of %zu runs)", bench::median(progress),
+                    bench::worst(progress), shown, runs.size());
     else
         std::printf("not shown");
-    std::printf("   load %s\n", machineLoad().constData());
+    std::printf("   load %s\n", bench::machineLoad().constData());
     std::fflush(stdout);
+}
+
+struct Case {
+    const char* what;
+    const char* action;
+    QString answer; // where "%1" stands for the folder
+    bool everyName; // the listing holds every name of the folder
+};
+
+const Case kCases[] = {
+    {"Files > Any..., every name", "Any1", QStringLiteral("%1"), true},
+    {"Files > Any..., *.txt (one name in eight)", "Any1", QStringLiteral("%1\\*.txt"), false},
+    {"Files > Any..., *.zzz (no name)", "Any1", QStringLiteral("%1\\*.zzz"), false},
+    {"Files > Root... (drive C there)", "Root1", QString(), true},
+    {"Choose a directory... (no subfolder)", "ChooseaDirectory1", QStringLiteral("%1"), false},
+};
+
+// One run of one case, in this process: prints its figures for the process that started it.
+int runChild(int which, const QString& big, qsizetype names)
+{
+    const Case& one = kCases[which];
+    const QString answer = one.answer.isEmpty() ? QString() : one.answer.arg(big);
+    const Run run = runOnce(one.action, answer, one.everyName ? names : -1);
+    std::printf("%f %f %f\n", run.total, run.frozen, run.progressAt);
+    return 0;
+}
+
+// Runs one case in a program of its own, as the first listing of a run.
+Run runInChild(int which, const QString& big, qsizetype names)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--run"), QString::number(which), QStringLiteral("--folder"), big,
+                 QString::number(names)});
+    child.waitForFinished(-1);
+    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+    if (figures.size() != 3) {
+        std::fprintf(stderr, "a run of \"%s\" gave no figures\n", kCases[which].what);
+        return {};
+    }
+    return {figures[0].toDouble(), figures[1].toDouble(), figures[2].toDouble()};
 }
 
 } // namespace
@@ -208,14 +186,22 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     int names = 200'000;
     int runs = 5;
+    int child = -1;
     QString existing;
     for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--runs") == 0 && i + 1 < argc)
             runs = std::max(1, std::atoi(argv[++i]));
         else if (qstrcmp(argv[i], "--folder") == 0 && i + 1 < argc)
             existing = QFile::decodeName(argv[++i]);
+        else if (qstrcmp(argv[i], "--run") == 0 && i + 1 < argc)
+            child = std::atoi(argv[++i]);
         else
             names = std::max(1, std::atoi(argv[i]));
+    }
+    if (child >= 0) {
+        qputenv("LEXMORIX_DRIVE_C", QFile::encodeName(existing));
+        QApplication application(argc, argv);
+        return runChild(child, existing, names);
     }
 
     QTemporaryDir work(QDir::currentPath() + QStringLiteral("/bench-listings-XXXXXX"));
@@ -229,9 +215,8 @@ int main(int argc, char** argv)
     } else {
         names = int(QDir(big).entryList(QDir::Files | QDir::Hidden | QDir::System).size());
     }
-    qputenv("LEXMORIX_DRIVE_C", QFile::encodeName(big));
-    QApplication application(argc, argv);
-    // Every fresh window starts beside the big folder, not in it.
+    QCoreApplication application(argc, argv);
+    // Every run starts beside the big folder, not in it.
     QDir::setCurrent(work.path());
 
     std::vector<double> lsWall, lsCpu;
@@ -245,35 +230,20 @@ int main(int argc, char** argv)
         lsWall.push_back(double(timer.nsecsElapsed()) / 1e6);
         lsCpu.push_back(childCpuMs() - cpu);
     }
-    std::printf("times: median / worst of %d runs\n", runs);
+    std::printf("%d names, times: median / worst of %d runs\n", names, runs);
     std::printf("%-44s wall   %7.0f / %7.0f ms   processor %5.0f / %5.0f ms   load %s\n",
-                "ls -1 of the folder", median(lsWall), worst(lsWall), median(lsCpu), worst(lsCpu),
-                machineLoad().constData());
+                "ls -1 of the folder", bench::median(lsWall), bench::worst(lsWall),
+                bench::median(lsCpu), bench::worst(lsCpu), bench::machineLoad().constData());
 
-    struct Case {
-        const char* what;
-        const char* action;
-        QString answer;
-        qsizetype expected;
-    };
-    const Case cases[] = {
-        {"Files > Any..., every name", "Any1", big, names},
-        {"Files > Any..., *.txt (one name in eight)", "Any1", big + QStringLiteral("\\*.txt"), -1},
-        {"Files > Any..., *.zzz (no name)", "Any1", big + QStringLiteral("\\*.zzz"), 0},
-        {"Files > Root... (drive C there)", "Root1", QString(), names},
-        {"Choose a directory... (no subfolder)", "ChooseaDirectory1", big, -1},
-    };
-    for (const Case& one : cases) {
+    for (int which = 0; which < int(std::size(kCases)); ++which) {
         std::vector<Run> measured;
         for (int i = 0; i < runs; ++i) {
-            Run run = runOnce(one.action, one.answer, one.expected);
-            QDir::setCurrent(work.path());
+            measured.push_back(runInChild(which, big, names));
             // The listing's own file would be listed by the next run.
             QFile::remove(big + QStringLiteral("/files.log"));
             QFile::remove(big + QStringLiteral("/dir.log"));
-            measured.push_back(run);
         }
-        report(one.what, measured);
+        report(kCases[which].what, measured);
     }
     return 0;
 }

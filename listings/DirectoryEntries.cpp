@@ -30,7 +30,7 @@ void DirectoryEntries::append(QByteArrayView name, bool isDirectory)
     m_names.append(name);
 }
 
-DirectoryEntries readDirectory(const QByteArray& path)
+DirectoryEntries readDirectory(const QByteArray& path, std::atomic<qint64>* count)
 {
     DIR* folder = ::opendir(path.constData());
     if (!folder)
@@ -45,6 +45,8 @@ DirectoryEntries readDirectory(const QByteArray& path)
         if (name == "." || name == "..")
             continue;
         entries.append(name, isDirectoryEntry(folder, *entry));
+        if (count && entries.size() % 4096 == 0)
+            *count = entries.size();
     }
     const int reason = errno;
     ::closedir(folder);

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -37,8 +38,9 @@ private:
     std::vector<Entry> m_entries;
 };
 
-// Reads the folder at `path`; fails with EInOutError when it cannot be read.
-DirectoryEntries readDirectory(const QByteArray& path);
+// Reads the folder at `path`, counting the entries in `count` (where given) as they come; fails
+// with EInOutError when it cannot be read.
+DirectoryEntries readDirectory(const QByteArray& path, std::atomic<qint64>* count = nullptr);
 
 // Whether a name is hidden: on this host, a name that starts with ".".
 bool isHiddenName(QByteArrayView name);

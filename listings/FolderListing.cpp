@@ -11,18 +11,11 @@
 
 namespace folderListing {
 
-namespace {
-
-// How many names go by between two counts of the meter.
-constexpr qsizetype kCountEvery = 4096;
-
-} // namespace
-
 ByteList files(const QByteArray& directory, const QString& mask, const QLocale& locale,
                backgroundWork::Meter& meter)
 {
-    const DirectoryEntries entries = readDirectory(directory);
-    meter.total = entries.size();
+    const DirectoryEntries entries = readDirectory(directory, &meter.done);
+    meter.done = entries.size();
 
     std::vector<FileNamePattern> patterns;
     for (const QStringView pattern : QStringView(mask).split(u';'))
@@ -43,23 +36,20 @@ ByteList files(const QByteArray& directory, const QString& mask, const QLocale& 
             if (!entries.isDirectory(i) &&
                 (pattern.matchesEveryName() || pattern.matches(texts[i])))
                 matched.push_back(entries.name(i));
-            if (i % kCountEvery == 0)
-                meter.done = i;
         }
     }
 
     ByteList items;
     for (const qsizetype i : orderIgnoringCase(matched, locale))
         appendShownName(items, matched[size_t(i)]);
-    meter.done = entries.size();
     return items;
 }
 
 QList<QByteArray> subfolders(const QByteArray& directory, const QLocale& locale,
                              backgroundWork::Meter& meter)
 {
-    const DirectoryEntries entries = readDirectory(directory);
-    meter.total = entries.size();
+    const DirectoryEntries entries = readDirectory(directory, &meter.done);
+    meter.done = entries.size();
     std::vector<QByteArrayView> visible;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         if (entries.isDirectory(i) && !isHiddenName(entries.name(i)))
@@ -68,7 +58,6 @@ QList<QByteArray> subfolders(const QByteArray& directory, const QLocale& locale,
     QList<QByteArray> names;
     for (const qsizetype i : orderIgnoringCase(visible, locale))
         names.append(visible[size_t(i)].toByteArray());
-    meter.done = entries.size();
     return names;
 }
 
@@ -77,7 +66,7 @@ void read(Dialogs* dialogs, const QByteArray& directory,
 {
     const std::vector<std::exception_ptr> failures =
         backgroundWork::run(dialogs,
-                            {QStringLiteral("Reading"), QFile::decodeName(directory), 0,
+                            {QStringLiteral("Reading"), QFile::decodeName(directory), -1,
                              ProgressRequest::Unit::Entries, false},
                             {reading});
     if (failures[0])
