@@ -20,7 +20,8 @@ namespace fileio {
 QString fullPath(const QString& fileName);
 
 // Reads the file in bounded chunks, handing each to `consume` in order, and never past the size
-// the file had when it was opened, which `opened` (where given) is told first. Fails with
+// the file had when it was opened, which `opened` (where given) is told first; a file whose size
+// says 0 (as those in /proc) is read to its end, up to a little over 1 GiB. Fails with
 // EFOpenError ("Cannot open file ...") before `consume` is first called when it cannot be
 // opened; a folder, device or pipe of that name, or a link that may not be followed, cannot be
 // opened either. A read error later fails with EReadError, carrying the same message. What
@@ -31,7 +32,7 @@ void readFileChunks(const QString& fileName, const std::function<void(QByteArray
                     const FileSystem& system = FileSystem::host());
 
 // Reads the whole file, as readFileChunks. A file larger than 1 GiB (the most a list holds) is
-// refused before anything is read ("File too large").
+// refused before anything is read ("File too large"), one whose size said 0 once it reaches that.
 QByteArray readWholeFile(const QString& fileName, const FileSystem& system = FileSystem::host());
 
 enum class Durability { Synced, Unsynced };

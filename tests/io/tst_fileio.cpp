@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <algorithm>
@@ -197,6 +198,7 @@ private slots:
     void removedWorkingDirectoryIsNamed();
     void readStopsAtTheSizeAtOpen();
     void hugeFileIsReadInBoundedChunks();
+    void fileWhoseSizeSaysNothingIsReadToItsEnd();
 };
 
 // A link planted in a sticky world-writable folder (as in /tmp) is followed only where the
@@ -711,12 +713,11 @@ void TestFileIO::removedWorkingDirectoryIsNamed()
     QVERIFY(QDir().mkdir(gone));
     QVERIFY(QDir::setCurrent(gone));
     QVERIFY(QDir().rmdir(gone));
-    // The reason is the kernel's to give (ENOENT or EPERM); the folder is what matters.
+    // The reason is the one a user understands, not the EPERM an unnamed file gets there.
     const QString failure = failureOf<EFCreateError>(
         [] { fileio::writeWholeFile(QStringLiteral("Phrase.log"), "a\r\n"); });
-    QVERIFY2(failure.startsWith(
-                 QStringLiteral("Cannot create file \"%1 (deleted)/Phrase.log\". ").arg(gone)),
-             qPrintable(failure));
+    QCOMPARE(failure, QStringLiteral("Cannot create file \"%1 (deleted)/Phrase.log\". %2")
+                          .arg(gone, reason(ENOENT)));
 }
 
 // The reader goes through the file as it is read, in bounded chunks, and stops at the size the
@@ -743,6 +744,18 @@ void TestFileIO::readStopsAtTheSizeAtOpen()
     QVERIFY(largest <= 1 << 20);
     QVERIFY(seen.endsWith(QByteArray(1024, 'b')));
     QVERIFY(!seen.contains('c'));
+}
+
+// The kernel's own files report a size of 0 and hold text all the same.
+void TestFileIO::fileWhoseSizeSaysNothingIsReadToItsEnd()
+{
+    const QString status = QStringLiteral("/proc/self/status");
+    QCOMPARE(QFileInfo(status).size(), 0);
+    const QByteArray whole = fileio::readWholeFile(status);
+    QVERIFY2(whole.startsWith("Name:") && whole.contains("\nPid:"), whole.constData());
+    QByteArray chunks;
+    fileio::readFileChunks(status, [&](QByteArrayView chunk) { chunks += chunk; });
+    QVERIFY(chunks.startsWith("Name:") && chunks.endsWith('\n'));
 }
 
 // A huge (sparse) file is never read whole: the whole-file read refuses it up front, and the

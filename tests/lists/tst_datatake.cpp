@@ -567,7 +567,8 @@ void TestDataTake::promptTakes255CharactersAndAnswersKeys()
 void TestDataTake::promptAnswerStaysOneLine()
 {
     // A pasted line break would split the entry in two in the list file and put every later
-    // pair out of step; a NUL would end the file's text there.
+    // pair out of step; a NUL would end the file's text there. As in the fields, the text up to
+    // the first of them is kept.
     QGuiApplication::clipboard()->setText(QString::fromLatin1("ab\r\ncd\nef\0gh", 12));
     QString shown;
     QTimer::singleShot(0, [&] {
@@ -585,7 +586,7 @@ void TestDataTake::promptAnswerStaysOneLine()
     const Dialogs::PromptAnswer result = dialogs.prompt(u"Data Take"_qs, u"Field(1)"_qs, QString());
 
     QVERIFY(result.accepted);
-    QCOMPARE(result.text, u"abcdefgh"_qs);
+    QCOMPARE(result.text, u"ab"_qs);
     QCOMPARE(shown, result.text);
 }
 
