@@ -204,6 +204,8 @@ void TestDialogs::progressOfWorkThatFollowsWork()
     clock.advance(1);
     later->advance(60);
     QVERIFY(shownWindow());
+}
+
 void TestDialogs::messageBoxShown_data()
 {
     QTest::addColumn<QString>("text");
