@@ -30,6 +30,8 @@ constexpr qint64 kWholeFileLimit = qint64(1) << 30; // the most a list holds
 WriteFunction g_write = &::write;
 ReadFunction g_read = &::read;
 ReserveFunction g_reserve = &::fallocate;
+TruncateFunction g_truncate = &::ftruncate;
+SyncFolderFunction g_syncFolder = &::fsync;
 std::chrono::milliseconds g_specialWriteLimit{10'000};
 bool g_unnamedTemporaries = true;
 
@@ -209,18 +211,40 @@ mode_t keptMode(const struct stat& st)
 
 // Writes into a device or pipe, opened non-blocking: it never blocks for long, since a write
 // that is not done within the limit fails, however much a slow reader takes now and then.
-void writeSpecial(int fd, const std::function<void(const PieceWriter&)>& produce,
-                  Durability durability)
+FileStamp writeSpecial(int fd, const std::function<void(const PieceWriter&)>& produce,
+                       Durability durability)
 {
     writeThrough(fd, produce, std::chrono::steady_clock::now() + g_specialWriteLimit);
     sync(fd, durability);
+    return {};
+}
+
+// The stamp of the file open at `fd`, as it is now.
+FileStamp stampOf(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return {};
+    return FileStamp::of(st);
+}
+
+// Makes the folder's new entry durable: a rename is on disk only once its folder is.
+void syncFolder(int folder, Durability durability)
+{
+    if (durability != Durability::Synced)
+        return;
+    const UniqueFd opened(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // A file system that cannot sync a folder (EINVAL) keeps its entries as it can.
+    if (!opened || (g_syncFolder(opened.get()) != 0 && errno != EINVAL))
+        failWrite();
 }
 
 // Writes over the file where it stands, keeping its owner, its links and its inode. Room for the
 // new size is reserved before a byte is written, so a full disk leaves the file as it was; the
 // file is cut to its new length at the end.
-void writeInPlace(int fd, const struct stat& st, qsizetype size,
-                  const std::function<void(const PieceWriter&)>& produce, Durability durability)
+FileStamp writeInPlace(int fd, const struct stat& st, qsizetype size,
+                       const std::function<void(const PieceWriter&)>& produce,
+                       Durability durability)
 {
     // Without the right to change the mode the write itself clears setuid and setgid.
     if ((st.st_mode & (S_ISUID | S_ISGID)) != 0)
@@ -228,9 +252,16 @@ void writeInPlace(int fd, const struct stat& st, qsizetype size,
     if (size > 0 && g_reserve(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(size)) != 0 &&
         errno != EOPNOTSUPP && errno != ENOSYS)
         failWrite();
-    if (::ftruncate(fd, off_t(writeThrough(fd, produce))) != 0)
-        failWrite();
+    const off_t written = off_t(writeThrough(fd, produce));
+    // Some file systems (FUSE ones) refuse even a cut to the length the file already has: that
+    // cut was never needed.
+    if (g_truncate(fd, written) != 0) {
+        struct stat now {};
+        if (::fstat(fd, &now) != 0 || now.st_size != written)
+            failWrite();
+    }
     sync(fd, durability);
+    return stampOf(fd);
 }
 
 // A working folder removed under the program has no path, but the kernel still names it, as
@@ -259,13 +290,13 @@ QString fullPath(const QString& fileName)
 // Reads up to the size at open: a file that grows meanwhile, or a huge sparse one, is no reason
 // to read on.
 void readFileChunks(const QString& fileName, const std::function<void(QByteArrayView)>& consume,
-                    const std::function<void(qint64 size)>& opened)
+                    const std::function<void(const FileStamp& opened)>& opened)
 {
     const QString path = fullPath(fileName);
     struct stat st {};
     const UniqueFd fd = openForReading(path, fileName, st);
     if (opened)
-        opened(st.st_size);
+        opened(FileStamp::of(st));
     QByteArray buffer(qsizetype(qMin<qint64>(st.st_size, kChunk)), Qt::Uninitialized);
     for (qint64 left = st.st_size; left > 0;) {
         const qsizetype got = readSome(fd.get(), path, buffer.data(), qMin<qint64>(left, kChunk));
@@ -295,14 +326,15 @@ QByteArray readWholeFile(const QString& fileName)
     return bytes;
 }
 
-void writeWholeFile(const QString& fileName, QByteArrayView bytes, Durability durability)
+FileStamp writeWholeFile(const QString& fileName, QByteArrayView bytes, Durability durability)
 {
-    writeFileFrom(
+    return writeFileFrom(
         fileName, bytes.size(), [bytes](const PieceWriter& write) { write(bytes); }, durability);
 }
 
-void writeFileFrom(const QString& fileName, qsizetype size,
-                   const std::function<void(const PieceWriter&)>& produce, Durability durability)
+FileStamp writeFileFrom(const QString& fileName, qsizetype size,
+                        const std::function<void(const PieceWriter&)>& produce,
+                        Durability durability)
 {
     ignoreBrokenPipe();
     const QString path = fullPath(fileName);
@@ -362,8 +394,11 @@ void writeFileFrom(const QString& fileName, qsizetype size,
         failCreate(path, reason);
     if (const int reason = temporary.renameOver(folder, place.name))
         failCreate(path, reason);
+    const FileStamp written = stampOf(temporary.fd());
     temporary.discard();
+    syncFolder(folder, durability);
     removeLeftoverTemporaries(folder);
+    return written;
 }
 
 WriteFunction setWriteFunctionForTesting(WriteFunction function)
@@ -379,6 +414,16 @@ ReadFunction setReadFunctionForTesting(ReadFunction function)
 ReserveFunction setReserveFunctionForTesting(ReserveFunction function)
 {
     return std::exchange(g_reserve, function);
+}
+
+TruncateFunction setTruncateFunctionForTesting(TruncateFunction function)
+{
+    return std::exchange(g_truncate, function);
+}
+
+SyncFolderFunction setSyncFolderFunctionForTesting(SyncFolderFunction function)
+{
+    return std::exchange(g_syncFolder, function);
 }
 
 std::chrono::milliseconds setSpecialWriteLimitForTesting(std::chrono::milliseconds limit)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "io/FileStamp.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -20,13 +22,14 @@ namespace fileio {
 QString fullPath(const QString& fileName);
 
 // Reads the file in bounded chunks, handing each to `consume` in order, and never past the size
-// the file had when it was opened, which `opened` (where given) is told first. Fails with
+// the file had when it was opened, which `opened` (where given) is told first, with the rest of
+// the file's stamp as opened. Fails with
 // EFOpenError ("Cannot open file ...") before `consume` is first called when it cannot be
 // opened; a folder, device or pipe of that name, or a link that may not be followed, cannot be
 // opened either. A read error later fails with EReadError, carrying the same message. What
 // `consume` throws ends the read and passes on. Safe to call from any thread.
 void readFileChunks(const QString& fileName, const std::function<void(QByteArrayView)>& consume,
-                    const std::function<void(qint64 size)>& opened = {});
+                    const std::function<void(const FileStamp& opened)>& opened = {});
 
 // Reads the whole file, as readFileChunks. A file larger than 1 GiB (the most a list holds) is
 // refused before anything is read ("File too large").
@@ -46,17 +49,19 @@ enum class Durability { Synced, Unsynced };
 // links, a read-only folder) is written in place: its new size is reserved first, so a full disk
 // leaves it untouched. A device or pipe standing at the file's place is written in place, never
 // replaced, and fails when the write is not done within ten seconds in all.
-// A write that does not complete fails with EWriteError ("Stream write error").
+// A write that does not complete fails with EWriteError ("Stream write error"). Once the new
+// contents have their name, the folder is synced too, so the new name survives a power cut.
+// Returns the stamp of the file as written (a device or pipe has none).
 // `Unsynced` skips the sync to disk; only the benchmarks use it, to time the sync on its own.
-void writeWholeFile(const QString& fileName, QByteArrayView bytes,
-                    Durability durability = Durability::Synced);
+FileStamp writeWholeFile(const QString& fileName, QByteArrayView bytes,
+                         Durability durability = Durability::Synced);
 
 // Writes a file whose bytes come in pieces: `produce` calls the writer it is given once per piece,
 // in order, and `size` is their total. The same promises as writeWholeFile hold.
 using PieceWriter = std::function<void(QByteArrayView)>;
-void writeFileFrom(const QString& fileName, qsizetype size,
-                   const std::function<void(const PieceWriter&)>& produce,
-                   Durability durability = Durability::Synced);
+FileStamp writeFileFrom(const QString& fileName, qsizetype size,
+                        const std::function<void(const PieceWriter&)>& produce,
+                        Durability durability = Durability::Synced);
 
 // Test seam: the function every write goes through. Returns the previous one.
 using WriteFunction = ssize_t (*)(int fd, const void* data, size_t size);
@@ -70,6 +75,16 @@ ReadFunction setReadFunctionForTesting(ReadFunction function);
 // previous one.
 using ReserveFunction = int (*)(int fd, int mode, off_t offset, off_t length);
 ReserveFunction setReserveFunctionForTesting(ReserveFunction function);
+
+// Test seam: the function that cuts an in-place write to its length (ftruncate). Returns the
+// previous one.
+using TruncateFunction = int (*)(int fd, off_t length);
+TruncateFunction setTruncateFunctionForTesting(TruncateFunction function);
+
+// Test seam: the function that syncs the folder of a replaced file (fsync on the folder).
+// Returns the previous one.
+using SyncFolderFunction = int (*)(int fd);
+SyncFolderFunction setSyncFolderFunctionForTesting(SyncFolderFunction function);
 
 // Test seam: how long a write into a pipe or device may take in all before it fails. Returns the
 // previous limit.

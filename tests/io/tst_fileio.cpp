@@ -187,6 +187,9 @@ private slots:
     void attributeThatCannotBeKeptMeansInPlace();
     void hardLinkedFileIsWrittenInPlace();
     void inPlaceSaveReservesRoomFirst();
+    void refusedCutToTheWrittenLength_data();
+    void refusedCutToTheWrittenLength();
+    void replacementSyncsItsFolder();
     void readOnlyFolderIsWrittenInPlace();
     void pipeThatIsNeverReadFails();
     void pipeReaderLeavingFails();
@@ -447,6 +450,87 @@ void TestFileIO::inPlaceSaveReservesRoomFirst()
     QCOMPARE(failure, QStringLiteral("Stream write error"));
     QCOMPARE(contents("Phrase.log"), QByteArray("old contents\r\n"));
     QCOMPARE(namesIn(QDir::currentPath()), (QStringList{"Phrase.log", "other.log"}));
+}
+
+// Some file systems (FUSE vfat) refuse the cut at the end of an in-place write even where the
+// file already has that length: the save is whole all the same. Where the file is longer than
+// what was written, the refusal fails the save.
+void TestFileIO::refusedCutToTheWrittenLength_data()
+{
+    QTest::addColumn<QByteArray>("old");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("as long as the new contents") << QByteArray("old\r\n") << false;
+    QTest::newRow("shorter than the new contents") << QByteArray("o\r\n") << false;
+    QTest::newRow("longer than the new contents") << QByteArray("old contents\r\n") << true;
+}
+
+void TestFileIO::refusedCutToTheWrittenLength()
+{
+    QFETCH(QByteArray, old);
+    QFETCH(bool, fails);
+    TestWorkspace workspace;
+    workspace.writeFile(QStringLiteral("Phrase.log"), old);
+    QVERIFY(::link("Phrase.log", "other.log") == 0); // several names: written in place
+    struct RefusedCut {
+        static int truncate(int, off_t)
+        {
+            errno = EPERM;
+            return -1;
+        }
+        fileio::TruncateFunction previous = fileio::setTruncateFunctionForTesting(&truncate);
+        ~RefusedCut() { fileio::setTruncateFunctionForTesting(previous); }
+    };
+    const RefusedCut refused;
+    if (fails) {
+        QCOMPARE(failureOf<EWriteError>(
+                     [] { fileio::writeWholeFile(QStringLiteral("Phrase.log"), "new\r\n"); }),
+                 QStringLiteral("Stream write error"));
+    } else {
+        const FileStamp written = fileio::writeWholeFile(QStringLiteral("Phrase.log"), "new\r\n");
+        QCOMPARE(contents("Phrase.log"), QByteArray("new\r\n"));
+        QCOMPARE(written, FileStamp::at(QStringLiteral("Phrase.log")));
+    }
+}
+
+namespace {
+
+// Counts the syncs of folders, failing each with `error` where that is set.
+struct FolderSyncs {
+    static inline int calls = 0;
+    static inline int error = 0;
+    static int sync(int fd)
+    {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+            ++calls;
+        errno = error;
+        return error ? -1 : 0;
+    }
+    fileio::SyncFolderFunction previous = fileio::setSyncFolderFunctionForTesting(&sync);
+    ~FolderSyncs() { fileio::setSyncFolderFunctionForTesting(previous); }
+};
+
+} // namespace
+
+// A replacement is durable only once its folder is: the save syncs the folder after the rename,
+// and a folder that cannot be synced fails the save (EINVAL, a file system without folder
+// syncs, does not).
+void TestFileIO::replacementSyncsItsFolder()
+{
+    TestWorkspace workspace;
+    workspace.writeFile(QStringLiteral("Phrase.log"), "old\r\n");
+    const FolderSyncs syncs;
+    fileio::writeWholeFile(QStringLiteral("Phrase.log"), "new\r\n");
+    QCOMPARE(FolderSyncs::calls, 1);
+    fileio::writeWholeFile(QStringLiteral("Mean.log"), "new\r\n", fileio::Durability::Unsynced);
+    QCOMPARE(FolderSyncs::calls, 1);
+    FolderSyncs::error = EINVAL;
+    fileio::writeWholeFile(QStringLiteral("Phrase.log"), "newer\r\n");
+    FolderSyncs::error = EIO;
+    QCOMPARE(failureOf<EWriteError>(
+                 [] { fileio::writeWholeFile(QStringLiteral("Phrase.log"), "newest\r\n"); }),
+             QStringLiteral("Stream write error"));
+    QCOMPARE(FolderSyncs::calls, 3);
 }
 
 // In a folder where no file can be made, a writable file is written in place, with the same

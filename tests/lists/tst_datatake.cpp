@@ -133,6 +133,8 @@ void TestDataTake::saveShowsProgressWithoutCancel()
     };
     QFile::remove(u"Phrase.log"_qs);
     QFile::remove(u"Mean.log"_qs);
+    lists.dialogs().answerYesNo(true); // both files were removed since the start: write them anew
+    lists.dialogs().answerYesNo(true);
     {
         const SlowWrites slow;
         lists.window.trigger("SaveFields1");
