@@ -2,7 +2,7 @@
 // The window's own handlers: start-up load, the fields' change events, the counter and Quit.
 #include "app/AppTexts.h"
 #include "app/Lexmora.h"
-#include "dialogs/TStatusBar.h"
+#include "app/TStatusBar.h"
 #include "fields/FieldEdit.h"
 #include "fields/TComboBox.h"
 #include "io/Exceptions.h"
@@ -43,7 +43,7 @@ void TForm1::FormActivate()
     const std::vector<std::exception_ptr> failures =
         listFile::readLists({{&ComboBox1->items(), QString::fromLatin1(listFile::primaryFile)},
                              {&ComboBox2->items(), QString::fromLatin1(listFile::secondaryFile)}},
-                            &dialogs(), listFile::Cancel::NotOffered);
+                            &dialogs(), listFile::Cancel::NotOffered, files());
     bool bothLoaded = true;
     std::exception_ptr failure;
     for (const std::exception_ptr& ended : failures) {

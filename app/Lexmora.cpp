@@ -3,11 +3,11 @@
 
 #include "app/AppTexts.h"
 #include "app/ErrorReport.h"
+#include "app/TStatusBar.h"
 #include "dialogs/BusyCursor.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/InputHold.h"
 #include "dialogs/LongWork.h"
-#include "dialogs/TStatusBar.h"
 #include "fields/FieldEdit.h"
 #include "fields/TComboBox.h"
 #include "io/Exceptions.h"
@@ -78,7 +78,8 @@ void loadStoredObject(TOleContainer& holder, const char* resource)
 
 } // namespace
 
-TForm1::TForm1(Edition edition, Dialogs& dialogs, const TextCodec& codec, QWidget* parent)
+TForm1::TForm1(Edition edition, Dialogs& dialogs, const TextCodec& codec,
+               const fileio::FileSystem& files, Clock& clock, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowCloseButtonHint),
       DirectoryListBox1(workingDirectory::current()), FileListBox1(workingDirectory::current()),
@@ -95,6 +96,7 @@ TForm1::TForm1(Edition edition, Dialogs& dialogs, const TextCodec& codec, QWidge
       SaveDialog2(TFileDialog::Mode::Save, notesTexts::saveDialog2Filter,
                   notesTexts::saveDialog2DefaultExt, TFileDialog::FilterChoice::Remembered),
       m_edition(edition), m_dialogs(std::make_unique<BusyCursorDialogs>(dialogs)), m_codec(codec),
+      m_files(files), m_clock(clock), m_tickReports(clock),
       m_formatSettings(std::make_unique<FormatSettings>(FormatSettings::fromSystem()))
 {
     setObjectName(QStringLiteral("Form1"));

@@ -101,10 +101,9 @@ private:
     bool m_cancelled = false;
 };
 
-QtProgress::QtProgress(const ProgressRequest& request, QWidget* owner)
-    : m_request(request), m_owner(owner)
+QtProgress::QtProgress(const ProgressRequest& request, QWidget* owner, const Clock& clock)
+    : m_request(request), m_owner(owner), m_clock(clock), m_started(clock.now())
 {
-    m_started.start();
 }
 
 QtProgress::~QtProgress()
@@ -115,18 +114,18 @@ QtProgress::~QtProgress()
 void QtProgress::advance(qint64 done)
 {
     if (!m_window) {
-        if (m_started.elapsed() < kShowAfterMs)
+        if (m_clock.now() - m_started < kShowAfterMs)
             return;
         m_window = new ProgressWindow(m_request, m_owner);
         m_window->showDone(done);
         m_window->show();
-        m_lastEvents.start();
+        m_lastEvents = m_clock.now();
         QCoreApplication::processEvents();
         return;
     }
-    if (m_lastEvents.elapsed() < kEventsEveryMs)
+    if (m_clock.now() - m_lastEvents < kEventsEveryMs)
         return;
-    m_lastEvents.restart();
+    m_lastEvents = m_clock.now();
     m_window->showDone(done);
     QCoreApplication::processEvents();
 }

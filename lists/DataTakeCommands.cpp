@@ -155,7 +155,7 @@ void TForm1::AllFieldCursors1Click()
 
 void TForm1::SaveFields1Click()
 {
-    fieldLists::save(ComboBox1->items(), ComboBox2->items(), &dialogs());
+    fieldLists::save(ComboBox1->items(), ComboBox2->items(), &dialogs(), files());
 }
 
 void TForm1::Other1Click()

@@ -6,12 +6,13 @@
 
 namespace fieldLists {
 
-void save(ListModel& primary, ListModel& secondary, Dialogs* dialogs)
+void save(ListModel& primary, ListModel& secondary, Dialogs* dialogs,
+          const fileio::FileSystem& files)
 {
     listFile::writeLists(
         {{&primary.entries(), QString::fromLatin1(listFile::primaryFile), &primary.files()},
          {&secondary.entries(), QString::fromLatin1(listFile::secondaryFile), &secondary.files()}},
-        dialogs);
+        dialogs, fileio::Durability::Synced, files);
 }
 
 } // namespace fieldLists

@@ -163,7 +163,7 @@ void askBeforeReplacing(const std::vector<ListWrite>& writes, const QStringList&
 } // namespace
 
 void writeLists(const std::vector<ListWrite>& writes, Dialogs* dialogs,
-                fileio::Durability durability)
+                fileio::Durability durability, const fileio::FileSystem& files)
 {
     QStringList paths;
     for (const ListWrite& one : writes)
@@ -181,7 +181,7 @@ void writeLists(const std::vector<ListWrite>& writes, Dialogs* dialogs,
                 [&](const fileio::PieceWriter& write) {
                     produceWrittenForm(*one.entries, write, meter.done);
                 },
-                durability));
+                durability, files));
         }
     };
     const std::vector<std::exception_ptr> failures = backgroundWork::run(
@@ -197,14 +197,16 @@ void writeLists(const std::vector<ListWrite>& writes, Dialogs* dialogs,
 }
 
 void writeList(const ByteList& entries, const QString& fileName, fileio::Durability durability,
-               Dialogs* dialogs)
+               Dialogs* dialogs, const fileio::FileSystem& files)
 {
-    writeLists({{&entries, fileName}}, dialogs, durability);
+    writeLists({{&entries, fileName}}, dialogs, durability, files);
 }
 
-void writeList(ListModel& list, const QString& fileName, Dialogs* dialogs)
+void writeList(ListModel& list, const QString& fileName, Dialogs* dialogs,
+               const fileio::FileSystem& files)
 {
-    writeLists({{&list.entries(), fileName, &list.files()}}, dialogs);
+    writeLists({{&list.entries(), fileName, &list.files()}}, dialogs, fileio::Durability::Synced,
+               files);
 }
 
 namespace {
@@ -221,7 +223,7 @@ struct ReadOutcome {
 
 // Reads the file's entries into `entries`, which only this thread touches meanwhile.
 void readEntries(ByteList& entries, const QString& fileName, backgroundWork::Meter& meter,
-                 ReadOutcome& outcome)
+                 ReadOutcome& outcome, const fileio::FileSystem& files)
 {
     try {
         fileio::readFileChunks(
@@ -242,7 +244,8 @@ void readEntries(ByteList& entries, const QString& fileName, backgroundWork::Met
             [&](const FileStamp& opened) {
                 outcome.opened = opened;
                 meter.total = opened.size;
-            });
+            },
+            files);
     } catch (const TextEnded&) {
         // A NUL as the file's last byte leaves nothing unread behind it.
         if (outcome.bytes + 1 < outcome.opened.size)
@@ -299,7 +302,7 @@ bool isOpenFailure(const std::exception_ptr& failure)
 } // namespace
 
 std::vector<std::exception_ptr> readLists(const std::vector<ListRead>& reads, Dialogs* dialogs,
-                                          Cancel cancel)
+                                          Cancel cancel, const fileio::FileSystem& files)
 {
     std::vector<ByteList> read;
     read.reserve(reads.size());
@@ -313,7 +316,7 @@ std::vector<std::exception_ptr> readLists(const std::vector<ListRead>& reads, Di
     }
     for (size_t i = 0; i < reads.size(); ++i) {
         works.push_back([&, i](backgroundWork::Meter& meter) {
-            readEntries(read[i], reads[i].fileName, meter, outcomes[i]);
+            readEntries(read[i], reads[i].fileName, meter, outcomes[i], files);
         });
     }
     const std::vector<std::exception_ptr> failures =
@@ -337,9 +340,11 @@ std::vector<std::exception_ptr> readLists(const std::vector<ListRead>& reads, Di
     return failures;
 }
 
-void readList(ListModel& list, const QString& fileName, Dialogs* dialogs)
+void readList(ListModel& list, const QString& fileName, Dialogs* dialogs,
+              const fileio::FileSystem& files)
 {
-    const std::vector<std::exception_ptr> failures = readLists({{&list, fileName}}, dialogs);
+    const std::vector<std::exception_ptr> failures =
+        readLists({{&list, fileName}}, dialogs, Cancel::Offered, files);
     if (failures[0])
         std::rethrow_exception(failures[0]);
 }

@@ -68,12 +68,13 @@ namespace {
 
 } // namespace
 
-Document load(const QString& fileName, const TextCodec& codec, richText::Alignment plainAlignment)
+Document load(const QString& fileName, const TextCodec& codec, richText::Alignment plainAlignment,
+              const fileio::FileSystem& files)
 {
     if (QFileInfo(fileio::fullPath(fileName)).size() > kMaxFileBytes)
         failLoad();
     try {
-        const QByteArray bytes = fileio::readWholeFile(fileName);
+        const QByteArray bytes = fileio::readWholeFile(fileName, files);
         if (bytes.size() > kMaxFileBytes)
             failLoad(); // it grew after it was measured
         return fromBytes(bytes, codec, plainAlignment);
@@ -84,7 +85,7 @@ Document load(const QString& fileName, const TextCodec& codec, richText::Alignme
     }
 }
 
-void save(const QString& fileName, const Document& document)
+void save(const QString& fileName, const Document& document, const fileio::FileSystem& files)
 {
     QByteArray bytes;
     try {
@@ -93,7 +94,7 @@ void save(const QString& fileName, const Document& document)
         throw EOutOfResources(QString::fromLatin1(notesTexts::failedToSaveStream));
     }
     try {
-        fileio::writeWholeFile(fileName, bytes);
+        fileio::writeWholeFile(fileName, bytes, fileio::Durability::Synced, files);
     } catch (const EWriteError&) {
         throw EOutOfResources(QString::fromLatin1(notesTexts::failedToSaveStream));
     }

@@ -15,7 +15,6 @@ namespace {
 using richText::Alignment;
 using richText::CharFormat;
 using richText::Document;
-using richText::Paragraph;
 using richText::Rgb;
 
 // Real documents nest a few dozen groups deep; far deeper is not a document.

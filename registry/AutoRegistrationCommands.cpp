@@ -13,9 +13,11 @@
 
 #include <QPointer>
 
+#include <limits>
+
 void TForm1::createTimer1()
 {
-    Timer1 = new TTimer(this);
+    Timer1 = new TTimer(this, std::numeric_limits<int>::max(), m_clock);
     Timer1->setInterval(registryTexts::timerInitialInterval);
     Timer1->setOnTimer([this] { deliverTick(); });
 }
@@ -73,9 +75,9 @@ void TForm1::Timer1Timer()
     ComboBox1->items().append(ComboBox1->text());
     listFile::writeList(ComboBox1->items().entries(),
                         QString::fromLatin1(registryTexts::primaryLog), fileio::Durability::Synced,
-                        &dialogs());
+                        &dialogs(), files());
     ComboBox2->items().append(ComboBox1->text());
     listFile::writeList(ComboBox2->items().entries(),
                         QString::fromLatin1(registryTexts::secondaryLog),
-                        fileio::Durability::Synced, &dialogs());
+                        fileio::Durability::Synced, &dialogs(), files());
 }

@@ -2,7 +2,7 @@
 #include "app/AppTexts.h"
 #include "app/Application.h"
 #include "app/Lexmora.h"
-#include "dialogs/TStatusBar.h"
+#include "app/TStatusBar.h"
 #include "fields/DropDownList.h"
 #include "fields/FieldEdit.h"
 #include "fields/ShownText.h"
@@ -487,6 +487,10 @@ void TestWindow::outsidePressClosesDroppedList()
         QCOMPARE(popup, nullptr);
     }
     QCOMPARE(form.SpeedButton1->isDown(), target == u"Data Take");
+    if (target == u"Data Take") { // the click asks for a pair; no answer is needed here
+        window.dialogs.cancelPrompt();
+        window.dialogs.cancelPrompt();
+    }
     QTest::mouseRelease(topLevel->windowHandle(), Qt::LeftButton, {}, inWindow);
     QCOMPARE(dataTake.size(), target == u"Data Take" ? 1 : 0);
 }

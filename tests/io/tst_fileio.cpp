@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "io/Exceptions.h"
 #include "io/FileIO.h"
+#include "support/FileFaults.h"
 #include "support/TestWorkspace.h"
 
 #include <QDir>
@@ -76,19 +77,16 @@ QStringList namesIn(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
-int failReserve(int, int, off_t, off_t)
-{
-    errno = ENOSPC;
-    return -1;
-}
-
 // A save that the system kills after its first few bytes.
-ssize_t killedWrite(int fd, const void* data, size_t size)
-{
-    [[maybe_unused]] const ssize_t written = ::write(fd, data, size < 100 ? size : 100);
-    ::raise(SIGKILL);
-    return -1;
-}
+class KilledWrites final : public fileio::FileSystem {
+public:
+    ssize_t write(int fd, const void* data, size_t size) const override
+    {
+        [[maybe_unused]] const ssize_t written = ::write(fd, data, size < 100 ? size : 100);
+        ::raise(SIGKILL);
+        return -1;
+    }
+};
 
 // Runs `action` in a child process under another user's ids; true when it ran without an
 // exception. Only root can do this.
@@ -443,10 +441,12 @@ void TestFileIO::inPlaceSaveReservesRoomFirst()
     TestWorkspace workspace;
     workspace.writeFile(QStringLiteral("Phrase.log"), "old contents\r\n");
     QVERIFY(::link("Phrase.log", "other.log") == 0);
-    const auto previous = fileio::setReserveFunctionForTesting(&failReserve);
-    const QString failure = failureOf<EWriteError>(
-        [] { fileio::writeWholeFile(QStringLiteral("Phrase.log"), "new\r\n"); });
-    fileio::setReserveFunctionForTesting(previous);
+    FileFaults fullDisk;
+    fullDisk.noRoom = true;
+    const QString failure = failureOf<EWriteError>([&] {
+        fileio::writeWholeFile(QStringLiteral("Phrase.log"), "new\r\n", fileio::Durability::Synced,
+                               fullDisk);
+    });
     QCOMPARE(failure, QStringLiteral("Stream write error"));
     QCOMPARE(contents("Phrase.log"), QByteArray("old contents\r\n"));
     QCOMPARE(namesIn(QDir::currentPath()), (QStringList{"Phrase.log", "other.log"}));
@@ -471,46 +471,20 @@ void TestFileIO::refusedCutToTheWrittenLength()
     TestWorkspace workspace;
     workspace.writeFile(QStringLiteral("Phrase.log"), old);
     QVERIFY(::link("Phrase.log", "other.log") == 0); // several names: written in place
-    struct RefusedCut {
-        static int truncate(int, off_t)
-        {
-            errno = EPERM;
-            return -1;
-        }
-        fileio::TruncateFunction previous = fileio::setTruncateFunctionForTesting(&truncate);
-        ~RefusedCut() { fileio::setTruncateFunctionForTesting(previous); }
+    FileFaults refused;
+    refused.refuseCut = true;
+    const auto save = [&] {
+        return fileio::writeWholeFile(QStringLiteral("Phrase.log"), "new\r\n",
+                                      fileio::Durability::Synced, refused);
     };
-    const RefusedCut refused;
     if (fails) {
-        QCOMPARE(failureOf<EWriteError>(
-                     [] { fileio::writeWholeFile(QStringLiteral("Phrase.log"), "new\r\n"); }),
-                 QStringLiteral("Stream write error"));
+        QCOMPARE(failureOf<EWriteError>(save), QStringLiteral("Stream write error"));
     } else {
-        const FileStamp written = fileio::writeWholeFile(QStringLiteral("Phrase.log"), "new\r\n");
+        const FileStamp written = save();
         QCOMPARE(contents("Phrase.log"), QByteArray("new\r\n"));
         QCOMPARE(written, FileStamp::at(QStringLiteral("Phrase.log")));
     }
 }
-
-namespace {
-
-// Counts the syncs of folders, failing each with `error` where that is set.
-struct FolderSyncs {
-    static inline int calls = 0;
-    static inline int error = 0;
-    static int sync(int fd)
-    {
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
-            ++calls;
-        errno = error;
-        return error ? -1 : 0;
-    }
-    fileio::SyncFolderFunction previous = fileio::setSyncFolderFunctionForTesting(&sync);
-    ~FolderSyncs() { fileio::setSyncFolderFunctionForTesting(previous); }
-};
-
-} // namespace
 
 // A replacement is durable only once its folder is: the save syncs the folder after the rename,
 // and a folder that cannot be synced fails the save (EINVAL, a file system without folder
@@ -519,18 +493,22 @@ void TestFileIO::replacementSyncsItsFolder()
 {
     TestWorkspace workspace;
     workspace.writeFile(QStringLiteral("Phrase.log"), "old\r\n");
-    const FolderSyncs syncs;
-    fileio::writeWholeFile(QStringLiteral("Phrase.log"), "new\r\n");
-    QCOMPARE(FolderSyncs::calls, 1);
-    fileio::writeWholeFile(QStringLiteral("Mean.log"), "new\r\n", fileio::Durability::Unsynced);
-    QCOMPARE(FolderSyncs::calls, 1);
-    FolderSyncs::error = EINVAL;
-    fileio::writeWholeFile(QStringLiteral("Phrase.log"), "newer\r\n");
-    FolderSyncs::error = EIO;
-    QCOMPARE(failureOf<EWriteError>(
-                 [] { fileio::writeWholeFile(QStringLiteral("Phrase.log"), "newest\r\n"); }),
+    FileFaults syncs;
+    const auto save = [&](const char* bytes, fileio::Durability durability) {
+        return [&syncs, bytes, durability] {
+            fileio::writeWholeFile(QStringLiteral("Phrase.log"), bytes, durability, syncs);
+        };
+    };
+    save("new\r\n", fileio::Durability::Synced)();
+    QCOMPARE(syncs.folderSyncs.load(), 1);
+    save("newer\r\n", fileio::Durability::Unsynced)();
+    QCOMPARE(syncs.folderSyncs.load(), 1);
+    syncs.folderSyncError = EINVAL;
+    save("newest\r\n", fileio::Durability::Synced)();
+    syncs.folderSyncError = EIO;
+    QCOMPARE(failureOf<EWriteError>(save("last\r\n", fileio::Durability::Synced)),
              QStringLiteral("Stream write error"));
-    QCOMPARE(FolderSyncs::calls, 3);
+    QCOMPARE(syncs.folderSyncs.load(), 3);
 }
 
 // In a folder where no file can be made, a writable file is written in place, with the same
@@ -543,10 +521,12 @@ void TestFileIO::readOnlyFolderIsWrittenInPlace()
     QVERIFY(QDir().mkdir(QStringLiteral("fixed")));
     workspace.writeFile(QStringLiteral("fixed/Phrase.log"), "old contents\r\n");
     QVERIFY(::chmod("fixed", 0555) == 0);
-    const auto previous = fileio::setReserveFunctionForTesting(&failReserve);
-    const QString failure = failureOf<EWriteError>(
-        [] { fileio::writeWholeFile(QStringLiteral("fixed/Phrase.log"), "new\r\n"); });
-    fileio::setReserveFunctionForTesting(previous);
+    FileFaults fullDisk;
+    fullDisk.noRoom = true;
+    const QString failure = failureOf<EWriteError>([&] {
+        fileio::writeWholeFile(QStringLiteral("fixed/Phrase.log"), "new\r\n",
+                               fileio::Durability::Synced, fullDisk);
+    });
     QCOMPARE(failure, QStringLiteral("Stream write error"));
     QCOMPARE(contents("fixed/Phrase.log"), QByteArray("old contents\r\n"));
 
@@ -561,10 +541,12 @@ void TestFileIO::pipeThatIsNeverReadFails()
     QVERIFY(::mkfifo("pipe.log", 0600) == 0);
     const int reader = ::open("pipe.log", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     QVERIFY(reader >= 0);
-    const auto previous = fileio::setSpecialWriteLimitForTesting(200ms);
-    const QString failure = failureOf<EWriteError>(
-        [] { fileio::writeWholeFile(QStringLiteral("pipe.log"), QByteArray(1 << 20, 'x')); });
-    fileio::setSpecialWriteLimitForTesting(previous);
+    FileFaults impatient;
+    impatient.writeLimit = 200ms;
+    const QString failure = failureOf<EWriteError>([&] {
+        fileio::writeWholeFile(QStringLiteral("pipe.log"), QByteArray(1 << 20, 'x'),
+                               fileio::Durability::Synced, impatient);
+    });
     ::close(reader);
     QCOMPARE(failure, QStringLiteral("Stream write error"));
 }
@@ -609,9 +591,10 @@ void TestFileIO::pipeReaderThatKeepsReadingGetsEverything()
         }
         ::close(reader);
     });
-    const auto previous = fileio::setSpecialWriteLimitForTesting(5s);
-    fileio::writeWholeFile(QStringLiteral("pipe.log"), QByteArray(size, 'x'));
-    fileio::setSpecialWriteLimitForTesting(previous);
+    FileFaults patient;
+    patient.writeLimit = 5s;
+    fileio::writeWholeFile(QStringLiteral("pipe.log"), QByteArray(size, 'x'),
+                           fileio::Durability::Synced, patient);
     draining.join();
     QCOMPARE(received, size);
 }
@@ -634,10 +617,12 @@ void TestFileIO::slowPipeReaderFailsWithinTheLimit()
         }
         ::close(reader);
     });
-    const auto previous = fileio::setSpecialWriteLimitForTesting(300ms);
-    const QString failure = failureOf<EWriteError>(
-        [] { fileio::writeWholeFile(QStringLiteral("pipe.log"), QByteArray(256 << 10, 'x')); });
-    fileio::setSpecialWriteLimitForTesting(previous);
+    FileFaults impatient;
+    impatient.writeLimit = 300ms;
+    const QString failure = failureOf<EWriteError>([&] {
+        fileio::writeWholeFile(QStringLiteral("pipe.log"), QByteArray(256 << 10, 'x'),
+                               fileio::Durability::Synced, impatient);
+    });
     slow.join();
     QCOMPARE(failure, QStringLiteral("Stream write error"));
 }
@@ -650,9 +635,9 @@ void TestFileIO::killedSaveLeavesNothingBehind()
     const pid_t child = ::fork();
     QVERIFY(child >= 0);
     if (child == 0) {
-        fileio::setWriteFunctionForTesting(&killedWrite);
         try {
-            fileio::writeWholeFile(QStringLiteral("Phrase.log"), QByteArray(3 << 20, 'x'));
+            fileio::writeWholeFile(QStringLiteral("Phrase.log"), QByteArray(3 << 20, 'x'),
+                                   fileio::Durability::Synced, KilledWrites());
         } catch (...) {
         }
         ::_exit(0);
@@ -707,7 +692,8 @@ void TestFileIO::leftoversOfKilledSavesAreRemoved()
 void TestFileIO::concurrentSavesWithNamedTemporaries()
 {
     TestWorkspace workspace;
-    const bool previous = fileio::setUnnamedTemporariesForTesting(false);
+    FileFaults namedOnly;
+    namedOnly.unnamed = false;
     QList<pid_t> savers;
     for (const char* name : {"a.log", "b.log", "c.log"}) {
         const pid_t child = ::fork();
@@ -716,7 +702,7 @@ void TestFileIO::concurrentSavesWithNamedTemporaries()
             for (int save = 0; save < 200; ++save) {
                 try {
                     fileio::writeWholeFile(QString::fromLatin1(name), "entry\r\n",
-                                           fileio::Durability::Unsynced);
+                                           fileio::Durability::Unsynced, namedOnly);
                 } catch (...) {
                     ++failures;
                 }
@@ -725,7 +711,6 @@ void TestFileIO::concurrentSavesWithNamedTemporaries()
         }
         savers << child;
     }
-    fileio::setUnnamedTemporariesForTesting(previous);
     QList<int> failures;
     for (const pid_t saver : savers) {
         int status = 0;
@@ -788,12 +773,11 @@ void TestFileIO::removedWorkingDirectoryIsNamed()
     QVERIFY(QDir().mkdir(gone));
     QVERIFY(QDir::setCurrent(gone));
     QVERIFY(QDir().rmdir(gone));
-    // The reason is the kernel's to give (ENOENT or EPERM); the folder is what matters.
+    // The reason is the one a user understands, not the EPERM an unnamed file gets there.
     const QString failure = failureOf<EFCreateError>(
         [] { fileio::writeWholeFile(QStringLiteral("Phrase.log"), "a\r\n"); });
-    QVERIFY2(failure.startsWith(
-                 QStringLiteral("Cannot create file \"%1 (deleted)/Phrase.log\". ").arg(gone)),
-             qPrintable(failure));
+    QCOMPARE(failure, QStringLiteral("Cannot create file \"%1 (deleted)/Phrase.log\". %2")
+                          .arg(gone, reason(ENOENT)));
 }
 
 // The reader goes through the file as it is read, in bounded chunks, and stops at the size the

@@ -8,7 +8,7 @@
 #include "lists/ListFile.h"
 #include "lists/ListTexts.h"
 #include "lists/storage/ListModel.h"
-#include "support/ReadFaults.h"
+#include "support/FileFaults.h"
 #include "support/TestWorkspace.h"
 #include "support/WindowFixture.h"
 
@@ -79,21 +79,20 @@ void TestSaveGuard::saveFieldsAsksWhereTheListIsNotItsFile()
     TestWorkspace workspace;
     const QString phrase = u"Phrase.log"_qs;
     QByteArray phraseBytes = lines(1000, 'p');
-    std::optional<ReadFault> fault;
+    WindowFixture window;
     if (how == u"read error") {
-        phraseBytes = QByteArray(2 * ReadFault::kFailFrom, 'p');
-        fault.emplace(ReadFault::Kind::FailPartWay);
+        phraseBytes = QByteArray(2 * FileFaults::kFailFrom, 'p');
+        window.files.reads = FileFaults::Reads::FailPartWay;
     }
     if (how == u"NUL")
         phraseBytes = "p0\r\np1\r\np\0rest\r\np3\r\n"_qba;
     if (how != u"appeared")
         workspace.writeFile(phrase, phraseBytes);
     workspace.writeFile(u"Mean.log"_qs, lines(1000, 'm'));
-    WindowFixture window;
     if (how == u"list full")
         window.form().ComboBox1->items().setCapacity({10, 1000});
     window.showAndActivate();
-    fault.reset();
+    window.files.reads = FileFaults::Reads::Normal;
     window.dialogs.errors.clear();
     if (how == u"changed")
         workspace.writeFile(phrase, "another program's\r\n");
@@ -158,10 +157,9 @@ void TestSaveGuard::cancelledOpenListAsksBeforeSavingOverIt()
     window.showAndActivate();
     window.dialogs.chooseFile(fullPath(u"words.lst"_qs));
     window.dialogs.cancelProgressAt(3);
-    {
-        const ReadFault slow(ReadFault::Kind::Slow);
-        window.trigger("OpenList1");
-    }
+    window.files.reads = FileFaults::Reads::Slow;
+    window.trigger("OpenList1");
+    window.files.reads = FileFaults::Reads::Normal;
     const ListModel& list = window.form().ComboBox1->items();
     QVERIFY(list.size() > 0 && list.size() < words.count('\n'));
     const qint64 bytes = qint64(list.size()) * 13;

@@ -3,15 +3,13 @@
 #include "fields/FieldEdit.h"
 #include "fields/TComboBox.h"
 #include "lists/storage/ListModel.h"
-#include "support/ReadFaults.h"
+#include "support/FileFaults.h"
 #include "support/TestWorkspace.h"
 #include "support/WindowFixture.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
-
-#include <optional>
 
 // The two list files load at start each on their own: whatever keeps "Phrase.log" out, "Mean.log"
 // is loaded all the same, so that the next save cannot replace it with the few entries taken.
@@ -49,18 +47,17 @@ void TestStartLoad::eachListLoadsOnItsOwn()
         QVERIFY(QDir().mkdir(QStringLiteral("Phrase.log")));
     if (primaryFile == u"too big")
         workspace.writeFile(QStringLiteral("Phrase.log"), "a\r\nb\r\nc\r\n");
-    std::optional<ReadFault> fault;
-    if (primaryFile == u"read error") {
+    if (primaryFile == u"read error")
         workspace.writeFile(QStringLiteral("Phrase.log"),
-                            QByteArray(2 * ReadFault::kFailFrom, 'p'));
-        fault.emplace(ReadFault::Kind::FailPartWay);
-    }
+                            QByteArray(2 * FileFaults::kFailFrom, 'p'));
     workspace.writeFile(QStringLiteral("Mean.log"), "m1\r\nm2\r\n");
     WindowFixture window;
+    if (primaryFile == u"read error")
+        window.files.reads = FileFaults::Reads::FailPartWay;
     if (primaryFile == u"too big")
         window.form().ComboBox1->items().setCapacity({2, 100});
     window.showAndActivate();
-    fault.reset();
+    window.files.reads = FileFaults::Reads::Normal;
 
     QCOMPARE(WindowFixture::entries(*window.form().ComboBox2), (QByteArrayList{"m1", "m2"}));
     QCOMPARE(WindowFixture::entries(*window.form().ComboBox1), primaryEntries);
@@ -104,10 +101,9 @@ void TestStartLoad::longLoadShowsProgressAndKeepsTypedKeys()
         window.form().dispatch(&TForm1::Timer1Timer);
         tickRanDuringLoad = QFileInfo::exists(QStringLiteral("autoreg.log"));
     });
-    {
-        const ReadFault slow(ReadFault::Kind::Slow);
-        window.showAndActivate();
-    }
+    window.files.reads = FileFaults::Reads::Slow;
+    window.showAndActivate();
+    window.files.reads = FileFaults::Reads::Normal;
 
     QCOMPARE(window.dialogs.progresses.size(), 1);
     const ProgressRequest& request = window.dialogs.progresses[0].request;

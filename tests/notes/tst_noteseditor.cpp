@@ -5,6 +5,7 @@
 #include "dialogs/TFileDialog.h"
 #include "fields/TComboBox.h"
 #include "io/FileIO.h"
+#include "notes/EditorLoading.h"
 #include "notes/NotesTexts.h"
 #include "support/TestWorkspace.h"
 #include "support/WindowFixture.h"
@@ -18,7 +19,6 @@
 #include <QTextBlock>
 #include <QTextEdit>
 
-#include <cerrno>
 #include <memory>
 
 namespace {
@@ -58,12 +58,6 @@ struct Notes {
 int fullHeight(Edition edition)
 {
     return edition == Edition::Full ? 87 : 81;
-}
-
-ssize_t failingWrite(int, const void*, size_t)
-{
-    errno = EIO;
-    return -1;
 }
 
 } // namespace
@@ -282,9 +276,9 @@ void TestNotesEditor::saveFailures()
     QVERIFY(notes.closeEnabled()); // keeps its state
 
     notes.workspace.writeFile(QStringLiteral("old.rtf"), "old");
-    const auto previous = fileio::setWriteFunctionForTesting(&failingWrite);
+    notes.window.files.writes = FileFaults::Writes::Fail;
     notes.save(QStringLiteral("old.rtf"));
-    fileio::setWriteFunctionForTesting(previous);
+    notes.window.files.writes = FileFaults::Writes::Normal;
     QCOMPARE(notes.errors().value(1), QStringLiteral("Failed to Save Stream."));
     QCOMPARE(notes.workspace.readFile(QStringLiteral("old.rtf")), QByteArray("old"));
     QVERIFY(notes.closeEnabled());
@@ -303,10 +297,11 @@ void TestNotesEditor::dialogs()
     QCOMPARE(notes.form().SaveDialog2.defaultExt(), QStringLiteral("*.rtf"));
 
     ScriptedDialogs& dialogs = notes.window.dialogs;
-    // A typed name without an extension gets ".rtf"; the save dialog remembers its filter.
+    // A typed name without an extension gets the chosen entry's (the text is rich text all the
+    // same), or ".rtf" where the entry names none; the save dialog remembers its filter.
     dialogs.chooseFile(fileio::fullPath(QStringLiteral("mine")), 1);
     notes.window.trigger("SaveAs1");
-    QVERIFY(notes.workspace.exists(QStringLiteral("mine.rtf")));
+    QVERIFY(notes.workspace.exists(QStringLiteral("mine.txt")));
     dialogs.chooseFile(fileio::fullPath(QStringLiteral("mine.rtf")));
     notes.window.trigger("SaveAs1");
     dialogs.chooseFile(fileio::fullPath(QStringLiteral("mine")));
@@ -314,7 +309,7 @@ void TestNotesEditor::dialogs()
     QCOMPARE(dialogs.fileRequests.size(), 3);
     QCOMPARE(dialogs.fileRequests[0].filterIndex, 0);
     QCOMPARE(dialogs.fileRequests[1].filterIndex, 1);
-    QCOMPARE(dialogs.fileRequests[1].fileName, fileio::fullPath(QStringLiteral("mine.rtf")));
+    QCOMPARE(dialogs.fileRequests[1].fileName, fileio::fullPath(QStringLiteral("mine.txt")));
     QCOMPARE(dialogs.fileRequests[1].mode, FileDialogRequest::Mode::Save);
     QCOMPARE(dialogs.fileRequests[2].mode, FileDialogRequest::Mode::Open);
     QCOMPARE(dialogs.fileRequests[2].filterIndex, 0);
@@ -471,7 +466,8 @@ void TestNotesEditor::longDocumentComesInPieces()
     notes.open(QStringLiteral("short.txt"));
     QCOMPARE(editor.toPlainText(), QStringLiteral("short"));
     QVERIFY(!editor.isReadOnly());
-    QTest::qWait(50);
+    QVERIFY(!editorLoading::loading(editor)); // nothing of the long one is still to come
+    QCoreApplication::processEvents();
     QCOMPARE(editor.toPlainText(), QStringLiteral("short"));
 }
 

@@ -8,13 +8,11 @@
 #include "notes/NotesTexts.h"
 #include "notes/RtfReader.h"
 #include "notes/RtfWriter.h"
+#include "support/FileFaults.h"
 #include "support/TestWorkspace.h"
 
 #include <QFile>
-#include <QScopeGuard>
 #include <QTest>
-
-#include <cerrno>
 
 using namespace richText;
 
@@ -86,37 +84,15 @@ Document readRtf(const QByteArray& bytes)
     return doc ? *doc : Document{};
 }
 
-ssize_t failingRead(int, void*, size_t)
+// The message of the load's failure, every read going through `files`; empty when it loads.
+QString loadFailure(const QString& fileName, const FileFaults& files)
 {
-    errno = EIO;
-    return -1;
-}
-
-int readCalls = 0;
-
-ssize_t countingRead(int, void*, size_t)
-{
-    ++readCalls;
-    return 0;
-}
-
-// The message of the load's failure, every read going through `read`; empty when it loads.
-QString loadFailure(const QString& fileName, fileio::ReadFunction read)
-{
-    const auto previous = fileio::setReadFunctionForTesting(read);
-    const auto restore = qScopeGuard([&] { fileio::setReadFunctionForTesting(previous); });
     try {
-        notesFile::load(fileName, utf8(), Alignment::Left);
+        notesFile::load(fileName, utf8(), Alignment::Left, files);
     } catch (const EOutOfResources& failure) {
         return failure.message();
     }
     return QString();
-}
-
-ssize_t failingWrite(int, const void*, size_t)
-{
-    errno = ENOSPC;
-    return -1;
 }
 
 } // namespace
@@ -504,20 +480,20 @@ void TestRtfCodec::fileErrors()
 
     notesFile::save(QStringLiteral("notes.rtf"), doc);
     const QByteArray before = workspace.readFile(QStringLiteral("notes.rtf"));
-    const auto previous = fileio::setWriteFunctionForTesting(&failingWrite);
+    FileFaults faults;
+    faults.writes = FileFaults::Writes::Full;
     try {
-        notesFile::save(QStringLiteral("notes.rtf"), text(QStringLiteral("lost")));
-        fileio::setWriteFunctionForTesting(previous);
+        notesFile::save(QStringLiteral("notes.rtf"), text(QStringLiteral("lost")), faults);
         QFAIL("a failed write went unnoticed");
     } catch (const EOutOfResources& failure) {
-        fileio::setWriteFunctionForTesting(previous);
         QCOMPARE(failure.message(), QString::fromLatin1(notesTexts::failedToSaveStream));
     }
     QCOMPARE(workspace.readFile(QStringLiteral("notes.rtf")), before); // never half-written
     QCOMPARE(notesFile::load(QStringLiteral("notes.rtf"), utf8(), Alignment::Left), doc);
 
     // A file that opens but cannot be read is a failed load, not a file that is not there.
-    QCOMPARE(loadFailure(QStringLiteral("notes.rtf"), &failingRead),
+    faults.reads = FileFaults::Reads::Fail;
+    QCOMPARE(loadFailure(QStringLiteral("notes.rtf"), faults),
              QString::fromLatin1(notesTexts::failedToLoadStream));
 }
 
@@ -536,10 +512,10 @@ void TestRtfCodec::tooBigIsRefusedUnread()
     QFile file(QStringLiteral("big.txt"));
     QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(size)); // sparse: no disk used
     file.close();
-    readCalls = 0;
-    QCOMPARE(loadFailure(QStringLiteral("big.txt"), &countingRead),
+    const FileFaults counted;
+    QCOMPARE(loadFailure(QStringLiteral("big.txt"), counted),
              QString::fromLatin1(notesTexts::failedToLoadStream));
-    QCOMPARE(readCalls, 0);
+    QCOMPARE(counted.readCalls.load(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestRtfCodec)
