@@ -287,22 +287,36 @@ QString fullPath(const QString& fileName)
 }
 
 // Reads up to the size at open: a file that grows meanwhile, or a huge sparse one, is no reason
-// to read on.
+// to read on. A regular file whose size says 0 may hold text all the same (the kernel's own files
+// in /proc report none): it is read to its end, but never past what a whole-file read takes.
 void readFileChunks(const QString& fileName, const std::function<void(QByteArrayView)>& consume,
-                    const std::function<void(const FileStamp& opened)>& opened,
-                    const FileSystem& system)
+                    const std::function<void(qint64 size)>& opened, const FileSystem& system)
+{
+    readStampedChunks(
+        fileName, consume,
+        [&opened](const FileStamp& stamp) {
+            if (opened)
+                opened(stamp.size);
+        },
+        system);
+}
+
+void readStampedChunks(const QString& fileName, const std::function<void(QByteArrayView)>& consume,
+                       const std::function<void(const FileStamp& opened)>& opened,
+                       const FileSystem& system)
 {
     const QString path = fullPath(fileName);
     struct stat st {};
     const UniqueFd fd = openForReading(path, fileName, st);
     if (opened)
         opened(FileStamp::of(st));
-    QByteArray buffer(qsizetype(qMin<qint64>(st.st_size, kChunk)), Qt::Uninitialized);
-    for (qint64 left = st.st_size; left > 0;) {
+    const qint64 limit = st.st_size > 0 ? st.st_size : kWholeFileLimit + 1;
+    QByteArray buffer(qsizetype(qMin<qint64>(limit, kChunk)), Qt::Uninitialized);
+    for (qint64 left = limit; left > 0;) {
         const qsizetype got =
             readSome(system, fd.get(), path, buffer.data(), qMin<qint64>(left, kChunk));
         if (got == 0)
-            break; // the file shrank
+            break; // the end, or the file shrank
         left -= got;
         consume(QByteArrayView(buffer.constData(), got));
     }
@@ -310,21 +324,20 @@ void readFileChunks(const QString& fileName, const std::function<void(QByteArray
 
 QByteArray readWholeFile(const QString& fileName, const FileSystem& system)
 {
-    const QString path = fullPath(fileName);
-    struct stat st {};
-    const UniqueFd fd = openForReading(path, fileName, st);
-    if (st.st_size > kWholeFileLimit)
-        failOpen(path, EFBIG);
-    QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const qsizetype got =
-            readSome(system, fd.get(), path, bytes.data() + done, bytes.size() - done);
-        if (got == 0)
-            break;
-        done += got;
-    }
-    bytes.truncate(done);
+    QByteArray bytes;
+    readFileChunks(
+        fileName,
+        [&](QByteArrayView chunk) {
+            if (bytes.size() + chunk.size() > kWholeFileLimit)
+                failOpen(fullPath(fileName), EFBIG);
+            bytes.append(chunk);
+        },
+        [&](qint64 size) {
+            if (size > kWholeFileLimit)
+                failOpen(fullPath(fileName), EFBIG);
+            bytes.reserve(qsizetype(size));
+        },
+        system);
     return bytes;
 }
 

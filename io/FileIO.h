@@ -21,19 +21,23 @@ namespace fileio {
 QString fullPath(const QString& fileName);
 
 // Reads the file in bounded chunks, handing each to `consume` in order, and never past the size
-// the file had when it was opened, which `opened` (where given) is told first, with the rest of
-// the file's stamp as opened. Fails with
+// the file had when it was opened, which `opened` (where given) is told first; a file whose size
+// says 0 (as those in /proc) is read to its end, up to a little over 1 GiB. Fails with
 // EFOpenError ("Cannot open file ...") before `consume` is first called when it cannot be
 // opened; a folder, device or pipe of that name, or a link that may not be followed, cannot be
 // opened either. A read error later fails with EReadError, carrying the same message. What
 // `consume` throws ends the read and passes on. Safe to call from any thread. Every reader and
 // writer here reads and writes through `system`.
 void readFileChunks(const QString& fileName, const std::function<void(QByteArrayView)>& consume,
-                    const std::function<void(const FileStamp& opened)>& opened = {},
+                    const std::function<void(qint64 size)>& opened = {},
                     const FileSystem& system = FileSystem::host());
+// The same, telling `opened` the file's whole stamp as opened.
+void readStampedChunks(const QString& fileName, const std::function<void(QByteArrayView)>& consume,
+                       const std::function<void(const FileStamp& opened)>& opened,
+                       const FileSystem& system = FileSystem::host());
 
 // Reads the whole file, as readFileChunks. A file larger than 1 GiB (the most a list holds) is
-// refused before anything is read ("File too large").
+// refused before anything is read ("File too large"), one whose size said 0 once it reaches that.
 QByteArray readWholeFile(const QString& fileName, const FileSystem& system = FileSystem::host());
 
 enum class Durability { Synced, Unsynced };

@@ -226,7 +226,7 @@ void readEntries(ByteList& entries, const QString& fileName, backgroundWork::Met
                  ReadOutcome& outcome, const fileio::FileSystem& files)
 {
     try {
-        fileio::readFileChunks(
+        fileio::readStampedChunks(
             fileName,
             [&](QByteArrayView chunk) {
                 if (meter.cancelRequested)

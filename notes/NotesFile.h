@@ -22,13 +22,25 @@ richText::Document fromPlainText(QByteArrayView bytes, const TextCodec& codec,
 richText::Document fromBytes(QByteArrayView bytes, const TextCodec& codec,
                              richText::Alignment plainAlignment);
 
-// The largest file the editor takes. Reading and parsing one of this size keeps the window
-// waiting about a second (the README gives the figures); what follows comes in pieces.
-inline constexpr qint64 kMaxFileBytes = qint64(32) << 20;
+// The most characters the editor holds. No file yields more characters than it has bytes.
+inline constexpr qint64 kTextLimit = 2147483632;
 
-// Reads the file through the program's one reader: a file that cannot be opened fails with
-// EFOpenError ("Cannot open file ..."); one that cannot be read, or larger than kMaxFileBytes
-// (refused before anything is read), with "Failed to Load Stream".
+// About what a document in the editor costs in memory per byte of its file (the README gives the
+// measured figures): its text in UTF-16, a record per paragraph and what the reading needs.
+inline constexpr qint64 kMemoryPerFileByte = 8;
+
+// Whether a file of `bytes` may be loaded: no more than the text limit, and room for it in the
+// memory the system has available now.
+bool fitsInMemory(qint64 bytes);
+
+// Reads the file's bytes through the program's one reader: a file that cannot be opened fails
+// with EFOpenError ("Cannot open file ..."); one that cannot be read, or that does not fit
+// (refused before anything is read), with "Failed to Load Stream". A file whose size says 0
+// is read to its end, as far as it fits.
+QByteArray readBytes(const QString& fileName,
+                     const fileio::FileSystem& files = fileio::FileSystem::host());
+
+// readBytes, then fromBytes.
 richText::Document load(const QString& fileName, const TextCodec& codec,
                         richText::Alignment plainAlignment,
                         const fileio::FileSystem& files = fileio::FileSystem::host());

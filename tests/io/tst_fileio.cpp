@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <algorithm>
@@ -200,6 +201,7 @@ private slots:
     void removedWorkingDirectoryIsNamed();
     void readStopsAtTheSizeAtOpen();
     void hugeFileIsReadInBoundedChunks();
+    void fileWhoseSizeSaysNothingIsReadToItsEnd();
 };
 
 // A link planted in a sticky world-writable folder (as in /tmp) is followed only where the
@@ -804,6 +806,18 @@ void TestFileIO::readStopsAtTheSizeAtOpen()
     QVERIFY(largest <= 1 << 20);
     QVERIFY(seen.endsWith(QByteArray(1024, 'b')));
     QVERIFY(!seen.contains('c'));
+}
+
+// The kernel's own files report a size of 0 and hold text all the same.
+void TestFileIO::fileWhoseSizeSaysNothingIsReadToItsEnd()
+{
+    const QString status = QStringLiteral("/proc/self/status");
+    QCOMPARE(QFileInfo(status).size(), 0);
+    const QByteArray whole = fileio::readWholeFile(status);
+    QVERIFY2(whole.startsWith("Name:") && whole.contains("\nPid:"), whole.constData());
+    QByteArray chunks;
+    fileio::readFileChunks(status, [&](QByteArrayView chunk) { chunks += chunk; });
+    QVERIFY(chunks.startsWith("Name:") && chunks.endsWith('\n'));
 }
 
 // A huge (sparse) file is never read whole: the whole-file read refuses it up front, and the

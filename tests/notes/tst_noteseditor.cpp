@@ -82,6 +82,7 @@ private slots:
     void enterAlwaysMakesAParagraph();
     void loadedDocumentShowsItsBeginning();
     void sizeNotGivenStaysTwelvePoints();
+    void indentsAreShownAndSaved();
     void tooBigIsReported();
     void longDocumentComesInPieces();
 };
@@ -418,12 +419,37 @@ void TestNotesEditor::sizeNotGivenStaysTwelvePoints()
              notes.form().font());
 }
 
+// LibreOffice's indents and spacing reach the editor's paragraphs and come back in the save.
+void TestNotesEditor::indentsAreShownAndSaved()
+{
+    Notes notes;
+    QFile fixture(QFINDTESTDATA("data/libreoffice-indents.rtf"));
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    notes.workspace.writeFile(QStringLiteral("indents.rtf"), fixture.readAll());
+    notes.open(QStringLiteral("indents.rtf"));
+    const QTextBlock first = notes.editor().document()->begin();
+    QCOMPARE(first.blockFormat().leftMargin(), 1134 / 15.0); // 2 cm: 1134 twips, 15 to a pixel
+    QCOMPARE(first.blockFormat().topMargin(), 283 / 15.0);
+    const QTextBlockFormat hanging = first.next().blockFormat();
+    QCOMPARE(hanging.textIndent(), -283 / 15.0);
+    QCOMPARE(hanging.rightMargin(), 1701 / 15.0);
+    const QTextBlockFormat spaced = first.next().next().next().blockFormat();
+    QCOMPARE(spaced.lineHeightType(), int(QTextBlockFormat::ProportionalHeight));
+    QCOMPARE(spaced.lineHeight(), 150.0);
+
+    notes.save(QStringLiteral("again.rtf"));
+    const QByteArray saved = notes.workspace.readFile(QStringLiteral("again.rtf"));
+    for (const char* words : {"\\li1134\\sb283\\sa142", "\\li567\\ri1701\\fi-283\\sa283",
+                              "\\qc\\fi850\\sa283", "\\sa283\\sl360\\slmult1"})
+        QVERIFY2(saved.contains(words), words);
+}
+
 // A file too big to edit is a failed load, reported, never a file silently not opened.
 void TestNotesEditor::tooBigIsReported()
 {
     Notes notes;
     QFile file(QStringLiteral("huge.rtf"));
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.resize((qint64(1) << 30) + 1)); // sparse
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(qint64(4) << 40)); // sparse, 4 TiB
     file.close();
     notes.open(QStringLiteral("huge.rtf"));
     QCOMPARE(notes.errors(), QStringList{QStringLiteral("Failed to Load Stream.")});
