@@ -221,9 +221,11 @@ struct ReadOutcome {
     qint64 bytes = 0; // of the file, read so far
 };
 
-// Reads the file's entries into `entries`, which only this thread touches meanwhile.
-void readEntries(ByteList& entries, const QString& fileName, backgroundWork::Meter& meter,
-                 ReadOutcome& outcome, const fileio::FileSystem& files)
+// Reads the file's entries into `entries`, which only this thread touches meanwhile, and waits
+// for their completion index, sorted as they come in.
+void readEntries(ListModel::Replacement& entries, const QString& fileName,
+                 backgroundWork::Meter& meter, ReadOutcome& outcome,
+                 const fileio::FileSystem& files)
 {
     try {
         fileio::readStampedChunks(
@@ -256,12 +258,14 @@ void readEntries(ByteList& entries, const QString& fileName, backgroundWork::Met
         return;
     } catch (const EStringListError&) {
         outcome.reading = FileRecords::Reading::ListFull;
+        entries.finishIndex(&meter.cancelRequested); // a full list keeps what was read
         throw;
     } catch (...) {
         outcome.reading = FileRecords::Reading::Failed;
         throw;
     }
     entries.finishLines();
+    entries.finishIndex(&meter.cancelRequested);
 }
 
 // Whether a read that ended with `failure` still replaces the list: a full list keeps what was
@@ -304,14 +308,13 @@ bool isOpenFailure(const std::exception_ptr& failure)
 std::vector<std::exception_ptr> readLists(const std::vector<ListRead>& reads, Dialogs* dialogs,
                                           Cancel cancel, const fileio::FileSystem& files)
 {
-    std::vector<ByteList> read;
+    std::vector<ListModel::Replacement> read;
     read.reserve(reads.size());
     std::vector<ReadOutcome> outcomes(reads.size());
     QStringList paths;
     std::vector<backgroundWork::Work> works;
     for (const ListRead& one : reads) {
-        read.emplace_back(one.list->entries().headFold());
-        read.back().setCapacity(one.list->entries().capacity());
+        read.emplace_back(*one.list);
         paths << fileio::fullPath(one.fileName);
     }
     for (size_t i = 0; i < reads.size(); ++i) {
@@ -328,9 +331,8 @@ std::vector<std::exception_ptr> readLists(const std::vector<ListRead>& reads, Di
         const QString& path = paths[qsizetype(i)];
         FileRecords& records = reads[i].list->files();
         if (keepsWhatWasRead(failures[i])) {
-            const qsizetype lines = read[i].size();
             reads[i].list->replaceEntries(std::move(read[i]));
-            records.read(path, {outcomes[i].opened, outcomes[i].reading, lines});
+            records.read(path, {outcomes[i].opened, outcomes[i].reading, reads[i].list->size()});
         } else if (isOpenFailure(failures[i])) {
             records.read(path, unopened(reads[i].fileName));
         } else {
