@@ -5,7 +5,8 @@
 // handling its events meanwhile, the memory the open document holds (resident, and the peak
 // during the open) against the file's size, saving it (unsynced, the disk is not timed) and
 // opening what was saved. For one-paragraph files also the time of a key typed in the middle of
-// the paragraph until it is painted. Each figure is the median and the worst of the runs.
+// the paragraph until it is painted. Each figure is the median and the worst of the runs; each
+// open runs in a process of its own, so that memory is counted from a fresh start.
 //
 //   build/bench/bench_notes [file ...]
 //
@@ -143,8 +144,8 @@ QString makeParagraph(const QTemporaryDir& dir)
     QRandomGenerator random(5);
     QByteArray text;
     while (text.size() < qsizetype(2 * kMegabyte))
-        text += "key" + QByteArray::number(random.bounded(1000)) +
-                (random.bounded(3) == 0 ? "=" : " ");
+        text +=
+            "key" + QByteArray::number(random.bounded(1000)) + (random.bounded(3) == 0 ? "=" : " ");
     const QString file = dir.filePath(QStringLiteral("paragraph-2MB.log"));
     fileio::writeWholeFile(file, text, fileio::Durability::Unsynced);
     return file;
@@ -276,12 +277,61 @@ struct Window {
     QtDialogs dialogs{&editor};
 };
 
+// One open in a process of its own, so its memory counts nothing a run before it left behind:
+// `bench_notes --open FILE SAVED` opens FILE (types keys in a paragraph) and saves it to SAVED;
+// `--reopen SAVED` opens what was saved. Each prints its figures on one line.
+int measureInThisProcess(const QString& mode, const QString& file, const QString& saved)
+{
+    Window window;
+    const Open result = open(window.editor, window.dialogs, file);
+    std::printf("open %f %f %f %f %f %f\n", result.shown, result.allIn, result.allInCpu,
+                result.longestWait, result.resident, result.peak);
+    if (mode == QStringLiteral("--open")) {
+        if (file.endsWith(QStringLiteral(".log"))) {
+            std::printf("keys");
+            for (const double key : typeKeys(window.editor))
+                std::printf(" %f", key);
+            std::printf("\n");
+        }
+        QElapsedTimer timer;
+        timer.start();
+        fileio::writeWholeFile(saved,
+                               rtfWriter::write(editorDocument::read(*window.editor.document())),
+                               fileio::Durability::Unsynced);
+        std::printf("save %f\n", double(timer.nsecsElapsed()) / 1e9);
+    }
+    return 0;
+}
+
 struct Run {
     Open first;
     double save = 0;
     Open reopen;
     std::vector<double> keys;
 };
+
+// Runs this program in `mode` on the file and reads back what it printed.
+void measure(const QString& mode, const QString& file, const QString& saved, Run& run)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {mode, file, saved});
+    child.waitForFinished(-1);
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> words = line.split(' ');
+        std::vector<double> numbers;
+        for (qsizetype i = 1; i < words.size(); ++i)
+            numbers.push_back(words[i].toDouble());
+        if (words[0] == "open" && numbers.size() == 6) {
+            Open& open = mode == QStringLiteral("--open") ? run.first : run.reopen;
+            open = Open{numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], numbers[5]};
+        } else if (words[0] == "keys") {
+            run.keys = numbers;
+        } else if (words[0] == "save" && numbers.size() == 1) {
+            run.save = numbers[0];
+        }
+    }
+}
 
 void report(const char* what, std::vector<double> values, const char* unit, double scale = 1)
 {
@@ -295,7 +345,6 @@ void report(const char* what, std::vector<double> values, const char* unit, doub
 void bench(const QString& file, const QString& saved)
 {
     const double megabytes = double(QFileInfo(file).size()) / kMegabyte;
-    const bool oneParagraph = file.endsWith(QStringLiteral(".log"));
     int runs = megabytes > 50 ? 1 : 3;
     if (qEnvironmentVariableIsSet("BENCH_RUNS"))
         runs = qEnvironmentVariableIntValue("BENCH_RUNS");
@@ -305,20 +354,8 @@ void bench(const QString& file, const QString& saved)
     std::vector<Run> all;
     for (int i = 0; i < runs; ++i) {
         Run run;
-        {
-            Window window;
-            run.first = open(window.editor, window.dialogs, file);
-            if (oneParagraph)
-                run.keys = typeKeys(window.editor);
-            QElapsedTimer timer;
-            timer.start();
-            fileio::writeWholeFile(
-                saved, rtfWriter::write(editorDocument::read(*window.editor.document())),
-                fileio::Durability::Unsynced);
-            run.save = double(timer.nsecsElapsed()) / 1e9;
-        }
-        Window window; // the first document is gone: memory counts the saved one alone
-        run.reopen = open(window.editor, window.dialogs, saved);
+        measure(QStringLiteral("--open"), file, saved, run);
+        measure(QStringLiteral("--reopen"), saved, saved, run);
         all.push_back(std::move(run));
     }
     auto column = [&](auto field) {
@@ -327,7 +364,6 @@ void bench(const QString& file, const QString& saved)
             values.push_back(field(run));
         return values;
     };
-    const double fileMegabytes = megabytes;
     const double savedMegabytes = double(QFileInfo(saved).size()) / kMegabyte;
     auto opens = [&](const char* label, Open Run::*which, double size) {
         std::printf(" %s\n", label);
@@ -337,14 +373,14 @@ void bench(const QString& file, const QString& saved)
                "s ");
         report("longest wait of the window",
                column([&](const Run& r) { return (r.*which).longestWait; }), "ms", 1000);
-        report("memory held (resident)",
+        report("memory held after (resident)",
                column([&](const Run& r) { return (r.*which).resident; }), "MB");
-        report("memory peak during the open",
-               column([&](const Run& r) { return (r.*which).peak; }), "MB");
+        report("memory peak during the open", column([&](const Run& r) { return (r.*which).peak; }),
+               "MB");
         report("peak / file size", column([&](const Run& r) { return (r.*which).peak / size; }),
                "x ");
     };
-    opens("open", &Run::first, fileMegabytes);
+    opens("open", &Run::first, megabytes);
     std::vector<double> keys;
     for (const Run& run : all)
         keys.insert(keys.end(), run.keys.begin(), run.keys.end());
@@ -360,6 +396,9 @@ void bench(const QString& file, const QString& saved)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 4 && arguments[1].startsWith(QStringLiteral("--")))
+        return measureInThisProcess(arguments[1], arguments[2], arguments[3]);
     QTemporaryDir dir;
     QStringList files;
     for (int i = 1; i < argc; ++i)

@@ -37,9 +37,9 @@ using Fill = std::function<double(const std::function<bool()>& enough)>;
 
 class PieceFiller : public QObject {
 public:
-    PieceFiller(QTextEdit& editor, Fill fill, Dialogs* dialogs, QString subject)
+    PieceFiller(QTextEdit& editor, Fill fill, Dialogs* dialogs, const Source& source)
         : QObject(&editor), m_editor(editor), m_fill(std::move(fill)), m_dialogs(dialogs),
-          m_subject(std::move(subject)), m_wasReadOnly(editor.isReadOnly())
+          m_source(source), m_wasReadOnly(editor.isReadOnly())
     {
         m_timer.setInterval(0);
         connect(&m_timer, &QTimer::timeout, this, [this] {
@@ -95,12 +95,12 @@ private:
             m_editor.setReadOnly(true);
             if (!m_work)
                 m_work.emplace();
-            if (!m_progress && m_dialogs)
-                m_progress = m_dialogs->beginProgress({QStringLiteral("Reading"), m_subject,
-                                                       kProgressSteps,
-                                                       ProgressRequest::Unit::Bytes, false});
+            if (!m_progress && m_dialogs && m_source.size > 0)
+                m_progress =
+                    m_dialogs->beginProgress({QStringLiteral("Reading"), m_source.path,
+                                              m_source.size, ProgressRequest::Unit::Bytes, false});
             if (m_progress)
-                m_progress->advance(qint64(m_done * kProgressSteps));
+                m_progress->advance(qint64(m_done * double(m_source.size)));
             m_timer.start();
             return;
         }
@@ -114,12 +114,10 @@ private:
         deleteLater();
     }
 
-    static constexpr qint64 kProgressSteps = 1000;
-
     QTextEdit& m_editor;
     Fill m_fill;
     Dialogs* m_dialogs;
-    QString m_subject;
+    Source m_source;
     double m_done = 0;
     bool m_wasReadOnly;
     QTimer m_timer;
@@ -139,8 +137,8 @@ PieceFiller* fillerOf(const QTextEdit& editor)
 
 // Gives the editor a new, empty document in its own settings, filled by what `makeFill` makes
 // for it from here on.
-void start(QTextEdit& editor, const std::function<Fill(QTextDocument&)>& makeFill,
-           Dialogs* dialogs, const QString& subject)
+void start(QTextEdit& editor, const std::function<Fill(QTextDocument&)>& makeFill, Dialogs* dialogs,
+           const Source& source)
 {
     if (PieceFiller* previous = fillerOf(editor))
         previous->cancel();
@@ -152,7 +150,7 @@ void start(QTextEdit& editor, const std::function<Fill(QTextDocument&)>& makeFil
     fresh->setUndoRedoEnabled(false);
     fresh->setDocumentLayout(new LazyLayout(fresh));
 
-    auto* filler = new PieceFiller(editor, makeFill(*fresh), dialogs, subject);
+    auto* filler = new PieceFiller(editor, makeFill(*fresh), dialogs, source);
     editor.setDocument(fresh);
     if (old != nullptr && old->parent() == &editor)
         delete old.get(); // one of ours; the editor deletes its own documents itself
@@ -161,8 +159,7 @@ void start(QTextEdit& editor, const std::function<Fill(QTextDocument&)>& makeFil
 
 } // namespace
 
-void show(QTextEdit& editor, richText::Document document, Dialogs* dialogs,
-          const QString& subject)
+void show(QTextEdit& editor, richText::Document document, Dialogs* dialogs, const Source& source)
 {
     auto shared = std::make_shared<richText::Document>(std::move(document));
     start(
@@ -177,11 +174,10 @@ void show(QTextEdit& editor, richText::Document document, Dialogs* dialogs,
                 return double(next) / double(shared->paragraphs.size());
             };
         },
-        dialogs, subject);
+        dialogs, source);
 }
 
-void show(QTextEdit& editor, editorDocument::PlainText text, Dialogs* dialogs,
-          const QString& subject)
+void show(QTextEdit& editor, editorDocument::PlainText text, Dialogs* dialogs, const Source& source)
 {
     auto shared = std::make_shared<editorDocument::PlainText>(std::move(text));
     start(
@@ -193,7 +189,7 @@ void show(QTextEdit& editor, editorDocument::PlainText text, Dialogs* dialogs,
                 return next >= size ? 1.0 : double(next) / double(size);
             };
         },
-        dialogs, subject);
+        dialogs, source);
 }
 
 void load(QTextEdit& editor, const QString& fileName, const TextCodec& codec,
@@ -201,30 +197,33 @@ void load(QTextEdit& editor, const QString& fileName, const TextCodec& codec,
 {
     // Reading and parsing go on beside the window; only the editor's document is built on it.
     QByteArray bytes;
+    qint64 size = 0;
     std::optional<richText::Document> rich;
     const backgroundWork::Work work = [&](backgroundWork::Meter& meter) {
         bytes = notesFile::readBytes(fileName, files, [&](qint64 done, qint64 total) {
             meter.total = total;
             meter.done = done;
         });
+        size = bytes.size();
         if (rtfReader::looksLikeRtf(bytes)) {
             rich = rtfReader::read(bytes);
             if (rich)
                 bytes = QByteArray();
         }
     };
-    const QString subject = fileio::fullPath(fileName);
+    Source source{fileio::fullPath(fileName), 0};
     const std::vector<std::exception_ptr> failures = backgroundWork::run(
-        dialogs, {QStringLiteral("Reading"), subject, 0, ProgressRequest::Unit::Bytes, false},
+        dialogs, {QStringLiteral("Reading"), source.path, 0, ProgressRequest::Unit::Bytes, false},
         {work});
     try {
         if (failures[0])
             std::rethrow_exception(failures[0]);
+        source.size = size;
         if (rich)
-            show(editor, std::move(*rich), dialogs, subject);
+            show(editor, std::move(*rich), dialogs, source);
         else
             show(editor, editorDocument::PlainText(std::move(bytes), codec, plainAlignment),
-                 dialogs, subject);
+                 dialogs, source);
     } catch (const std::bad_alloc&) {
         failLoad();
     }

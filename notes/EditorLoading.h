@@ -22,13 +22,19 @@ void load(QTextEdit& editor, const QString& fileName, const TextCodec& codec,
           richText::Alignment plainAlignment,
           const fileio::FileSystem& files = fileio::FileSystem::host(), Dialogs* dialogs = nullptr);
 
+// The file a document comes from, as its progress names it.
+struct Source {
+    QString path;
+    qint64 size = 0; // bytes; 0: no progress is shown
+};
+
 // Replaces the editor's content with `document`; what is not in when this returns follows soon,
 // meanwhile the program's input waits as for other long work, and `dialogs` (where given) show
-// the progress, of the file `subject`, once it takes long.
+// the progress once it takes long.
 void show(QTextEdit& editor, richText::Document document, Dialogs* dialogs = nullptr,
-          const QString& subject = {});
+          const Source& source = {});
 void show(QTextEdit& editor, editorDocument::PlainText text, Dialogs* dialogs = nullptr,
-          const QString& subject = {});
+          const Source& source = {});
 
 // Puts in at once what is still to come: before the editor's content is read as a whole.
 void finish(QTextEdit& editor);

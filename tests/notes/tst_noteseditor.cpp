@@ -531,7 +531,8 @@ void TestNotesEditor::longParagraphIsShownInPieces()
     const int at = cursor.position() - (3 + 0); // three seams before it are no characters
     editor.setTextCursor(cursor);
     QTest::keyClick(&editor, Qt::Key_Return);
-    const QString expected = QString::fromLatin1(line).insert(at, u'\n') + QStringLiteral("\nsecond");
+    const QString expected =
+        QString::fromLatin1(line).insert(at, u'\n') + QStringLiteral("\nsecond");
     QCOMPARE(notes.text(), expected);
     QTest::keyClicks(&editor, QStringLiteral("typed"));
     QCOMPARE(notes.text(), QString(expected).insert(at + 1, QStringLiteral("typed")));
@@ -555,7 +556,7 @@ void TestNotesEditor::seamsAreNoCharacters()
     QTest::keyClick(&editor, Qt::Key_Backspace);
     QCOMPARE(notes.text().size(), line.size() - 1);
     QCOMPARE(editor.document()->blockCount(), 4); // pieces of 4096, 4096, 4096 and 3
-    QVERIFY(editor.textCursor().atBlockEnd()); // at the end of the first piece
+    QVERIFY(editor.textCursor().atBlockEnd());    // at the end of the first piece
     QTest::keyClick(&editor, Qt::Key_Delete);
     QCOMPARE(notes.text().size(), line.size() - 2);
     QCOMPARE(editor.document()->blockCount(), 4); // pieces of 4096, 4096, 4096 and 3
