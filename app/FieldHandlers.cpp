@@ -74,7 +74,9 @@ void TForm1::ComboBox1Change()
         if (text == appTexts::webPrefix)
             setPrimaryStyle(*ComboBox1->lineEdit(), QColor(0, 0, 255), true);
         else if (text.isEmpty())
-            setPrimaryStyle(*ComboBox1->lineEdit(), QColor(0, 0, 0), false);
+            // Black on the tooltip colour, which was light on every Windows desktop: the
+            // tooltip text colour, readable on a dark desktop too.
+            setPrimaryStyle(*ComboBox1->lineEdit(), palette().color(QPalette::ToolTipText), false);
     }
     pairWith(*ComboBox2, ComboBox1->itemIndex());
     setCounter(ComboBox1->itemIndex());

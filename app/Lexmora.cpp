@@ -8,6 +8,7 @@
 #include "dialogs/Dialogs.h"
 #include "dialogs/InputHold.h"
 #include "dialogs/LongWork.h"
+#include "fields/FieldColours.h"
 #include "fields/FieldEdit.h"
 #include "fields/TComboBox.h"
 #include "io/Exceptions.h"
@@ -147,14 +148,15 @@ void TForm1::createControls()
         Image1->setAccessibleName(QStringLiteral("Decorative strip"));
     }
 
-    ComboBox1 = createField({"ComboBox1", QRect(0, 0, kClientWidth, 25), appTexts::primaryFieldHint,
-                             17, pixelFont(QStringLiteral("Comic Sans MS"), 12),
-                             palette().color(QPalette::ToolTipBase),
-                             palette().color(QPalette::WindowText)});
+    ComboBox1 = createField(
+        {"ComboBox1", QRect(0, 0, kClientWidth, 25), appTexts::primaryFieldHint, 17,
+         pixelFont(QStringLiteral("Comic Sans MS"), 12), palette().color(QPalette::ToolTipBase),
+         palette().color(QPalette::WindowText), palette().color(QPalette::ToolTipText)});
     connect(ComboBox1, &TComboBox::changed, this, [this] { dispatch(&TForm1::ComboBox1Change); });
-    ComboBox2 = createField(
-        {"ComboBox2", QRect(0, 24, kClientWidth, 23), appTexts::secondaryFieldHint, 15,
-         pixelFont(QStringLiteral("Arial"), 12), palette().color(QPalette::Highlight), Qt::white});
+    ComboBox2 =
+        createField({"ComboBox2", QRect(0, 24, kClientWidth, 23), appTexts::secondaryFieldHint, 15,
+                     pixelFont(QStringLiteral("Arial"), 12), palette().color(QPalette::Highlight),
+                     Qt::white, palette().color(QPalette::HighlightedText)});
     connect(ComboBox2, &TComboBox::changed, this, [this] { dispatch(&TForm1::ComboBox2Change); });
     setTabOrder(ComboBox1, ComboBox2);
 
@@ -226,7 +228,8 @@ TComboBox* TForm1::createField(const FieldLook& look)
     edit->setFont(look.font);
     QPalette colours = edit->palette();
     colours.setColor(QPalette::Base, look.background);
-    colours.setColor(QPalette::Text, look.text);
+    colours.setColor(QPalette::Text,
+                     fieldColours::readable(look.text, look.background, look.textOtherwise));
     edit->setPalette(colours);
     return field;
 }

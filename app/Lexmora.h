@@ -183,6 +183,9 @@ private:
         QFont font;
         QColor background;
         QColor text;
+        // The palette's own text colour for the background, where `text` would not stand out
+        // from it (a dark desktop).
+        QColor textOtherwise;
     };
 
     void createControls();

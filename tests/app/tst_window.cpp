@@ -40,10 +40,12 @@ bool isWebStyle(const TComboBox& field)
     return edit->palette().color(QPalette::Text) == QColor(0, 0, 255) && edit->font().underline();
 }
 
-bool isPlainBlack(const TComboBox& field)
+bool isPlain(const TComboBox& field)
 {
     const FieldEdit* edit = field.lineEdit();
-    return edit->palette().color(QPalette::Text) == QColor(0, 0, 0) && !edit->font().underline();
+    // "Black" on the tooltip colour: the tooltip text colour.
+    return edit->palette().color(QPalette::Text) == edit->palette().color(QPalette::ToolTipText) &&
+           !edit->font().underline();
 }
 
 // Three pairs in the two fields; the primary field's list is then opened with its drop button.
@@ -737,7 +739,7 @@ void TestWindow::webColouring()
     QVERIFY(isWebStyle(*form.ComboBox1));
     for (int i = 0; i < 18; ++i)
         WindowFixture::press(*form.ComboBox1, Qt::Key_Backspace);
-    QVERIFY(isPlainBlack(*form.ComboBox1));
+    QVERIFY(isPlain(*form.ComboBox1));
 
     WindowFixture::type(*form.ComboBox1, u"HTTP://"_qs);
     QVERIFY(!isWebStyle(*form.ComboBox1));

@@ -2,6 +2,8 @@
 // The dialogs a person sees, opened for real and read while they are open.
 #include "dialogs/InputHold.h"
 #include "dialogs/InputQuery.h"
+#include "dialogs/LiveWait.h"
+#include "dialogs/LongWork.h"
 #include "dialogs/MessageText.h"
 #include "dialogs/QtDialogs.h"
 #include "support/ManualClock.h"
@@ -21,6 +23,8 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <stdexcept>
+#include <thread>
 
 class TestDialogs : public QObject {
     Q_OBJECT
@@ -38,6 +42,7 @@ private slots:
     void promptTextBoxIsNamedByTheLabel();
     void progressShowsOnlyForLongWork_data();
     void progressShowsOnlyForLongWork();
+    void waitBesideTheWindow();
 };
 
 namespace {
@@ -324,6 +329,32 @@ void TestDialogs::progressShowsOnlyForLongWork()
     // Once the work is over, the held input arrives in order.
     QTRY_COMPARE(clicks, 1);
     QCOMPARE(edit->text(), QStringLiteral("a b "));
+}
+
+void TestDialogs::waitBesideTheWindow()
+{
+    // While a command waits beside the window, timers tick, but a command waiting in the queue
+    // stays there until the waiting command has returned; what the work throws comes back.
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(10);
+    bool queuedRan = false;
+    std::thread::id workThread;
+    {
+        const longWork::Command command;
+        longWork::defer([&] { queuedRan = true; });
+        runWithWindowLive([&] {
+            workThread = std::this_thread::get_id();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        });
+        QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+        QVERIFY(workThread != std::this_thread::get_id());
+        QVERIFY(!queuedRan);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 runWithWindowLive([] { throw std::runtime_error("failed"); }));
+    }
+    QTRY_VERIFY(queuedRan);
 }
 
 QTEST_MAIN(TestDialogs)
