@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -42,6 +43,7 @@ private slots:
     void promptTextBoxIsNamedByTheLabel();
     void progressShowsOnlyForLongWork_data();
     void progressShowsOnlyForLongWork();
+    void progressOfWorkThatFollowsWork();
     void waitBesideTheWindow();
 };
 
@@ -155,6 +157,53 @@ void TestDialogs::longReportIsCutWithTheWholeTextInDetails()
         return line.size() <= QtDialogs::kDetailsWidth + 1;
     }));
     QCOMPARE(lines.join(QString()), text);
+}
+
+// Long work that follows other long work at once leaves the window unanswered as one piece
+// would: its progress comes half a second after the first began. Work whose amount is not known
+// beforehand (a folder's entries) shows a bar that only moves and the count so far. Work that
+// starts later has its own half second.
+void TestDialogs::progressOfWorkThatFollowsWork()
+{
+    QWidget owner;
+    owner.show();
+    ManualClock clock;
+    clock.advance(10'000);
+    QtDialogs dialogs(&owner, clock);
+    const auto shownWindow = [&]() -> QDialog* {
+        auto* window = owner.findChild<QDialog*>(QStringLiteral("progress"));
+        return window && window->isVisible() ? window : nullptr;
+    };
+    std::unique_ptr<Progress> first = dialogs.beginProgress(
+        {QStringLiteral("Reading"), QStringLiteral("/a"), -1, ProgressRequest::Unit::Entries});
+    clock.advance(300);
+    first->advance(10);
+    first.reset();
+    clock.advance(20);
+    std::unique_ptr<Progress> second = dialogs.beginProgress(
+        {QStringLiteral("Reading"), QStringLiteral("/a"), -1, ProgressRequest::Unit::Entries});
+    clock.advance(179);
+    second->advance(4096);
+    QVERIFY(!shownWindow());
+    clock.advance(1);
+    second->advance(8192);
+    QDialog* window = shownWindow();
+    QVERIFY(window);
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("count"))->text(),
+             QStringLiteral("%1 entries").arg(QLocale().toString(8192)));
+    const auto* bar = window->findChild<QProgressBar*>();
+    QCOMPARE(bar->maximum(), 0); // it only says the work goes on
+    second.reset();
+
+    clock.advance(100);
+    std::unique_ptr<Progress> later = dialogs.beginProgress(
+        {QStringLiteral("Saving"), QStringLiteral("/a/b"), 100, ProgressRequest::Unit::Bytes});
+    clock.advance(499);
+    later->advance(50);
+    QVERIFY(!shownWindow());
+    clock.advance(1);
+    later->advance(60);
+    QVERIFY(shownWindow());
 }
 
 void TestDialogs::messageBoxShown_data()
