@@ -613,6 +613,16 @@ void TestNotesEditor::seamsAreNoCharacters()
     editor.setTextCursor(cursor);
     editor.copy();
     QCOMPARE(QApplication::clipboard()->text(), QString(11, u'a'));
+
+    // A long line pasted is cut into pieces too, and saved as the one paragraph it is.
+    const QString pasted = QString(5 * editorDocument::kDisplayPieceCharacters, u'p');
+    QApplication::clipboard()->setText(pasted);
+    editor.moveCursor(QTextCursor::End);
+    const QString before = notes.text();
+    editor.paste();
+    QCOMPARE(notes.text(), before + pasted);
+    for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next())
+        QVERIFY(block.length() <= editorDocument::kDisplayPieceCharacters + 1);
 }
 
 QTEST_MAIN(TestNotesEditor)
