@@ -3,6 +3,7 @@
 
 #include "app/ErrorReport.h"
 #include "app/Lexmora.h"
+#include "dialogs/FixedSizeWindows.h"
 #include "dialogs/QtDialogs.h"
 #include "io/Exceptions.h"
 #include "io/TextCodec.h"
@@ -56,6 +57,7 @@ int runLexmorix(int& argc, char** argv, Edition edition)
                                             ? QStringLiteral("io.github.lexmorix.Lexmorix")
                                             : QStringLiteral("io.github.lexmorix.LexmorixBasic"));
     applyApplicationStyle();
+    FixedSizeWindows::install();
     QApplication::setWindowIcon(applicationIcon());
     QtDialogs dialogs(nullptr);
     std::unique_ptr<TForm1> created;

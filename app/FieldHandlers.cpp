@@ -2,7 +2,7 @@
 // The window's own handlers: start-up load, the fields' change events, the counter and Quit.
 #include "app/AppTexts.h"
 #include "app/Lexmora.h"
-#include "dialogs/TStatusBar.h"
+#include "app/TStatusBar.h"
 #include "fields/FieldEdit.h"
 #include "fields/TComboBox.h"
 #include "io/Exceptions.h"
@@ -39,11 +39,11 @@ void TForm1::FormActivate()
     // Both list files load at once. Each loads on its own: one that fails must not keep the
     // other out, or the next save would replace that other file with only the entries taken
     // since. A file that cannot be opened is no error at start; any other failure is reported
-    // once both have been tried.
+    // once both have been tried. The user did not ask for this read, so it offers no Cancel.
     const std::vector<std::exception_ptr> failures =
         listFile::readLists({{&ComboBox1->items(), QString::fromLatin1(listFile::primaryFile)},
                              {&ComboBox2->items(), QString::fromLatin1(listFile::secondaryFile)}},
-                            &dialogs());
+                            &dialogs(), listFile::Cancel::NotOffered, files());
     bool bothLoaded = true;
     std::exception_ptr failure;
     for (const std::exception_ptr& ended : failures) {
@@ -74,7 +74,9 @@ void TForm1::ComboBox1Change()
         if (text == appTexts::webPrefix)
             setPrimaryStyle(*ComboBox1->lineEdit(), QColor(0, 0, 255), true);
         else if (text.isEmpty())
-            setPrimaryStyle(*ComboBox1->lineEdit(), QColor(0, 0, 0), false);
+            // Black on the tooltip colour, which was light on every Windows desktop: the
+            // tooltip text colour, readable on a dark desktop too.
+            setPrimaryStyle(*ComboBox1->lineEdit(), palette().color(QPalette::ToolTipText), false);
     }
     pairWith(*ComboBox2, ComboBox1->itemIndex());
     setCounter(ComboBox1->itemIndex());

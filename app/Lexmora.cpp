@@ -3,10 +3,12 @@
 
 #include "app/AppTexts.h"
 #include "app/ErrorReport.h"
+#include "app/TStatusBar.h"
 #include "dialogs/BusyCursor.h"
 #include "dialogs/Dialogs.h"
-#include "dialogs/Progress.h"
-#include "dialogs/TStatusBar.h"
+#include "dialogs/InputHold.h"
+#include "dialogs/LongWork.h"
+#include "fields/FieldColours.h"
 #include "fields/FieldEdit.h"
 #include "fields/TComboBox.h"
 #include "io/Exceptions.h"
@@ -24,14 +26,12 @@
 #include <QLinearGradient>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
-#include <QTimer>
 
-#include <algorithm>
 #include <new>
-#include <utility>
 
 namespace {
 
@@ -79,7 +79,8 @@ void loadStoredObject(TOleContainer& holder, const char* resource)
 
 } // namespace
 
-TForm1::TForm1(Edition edition, Dialogs& dialogs, const TextCodec& codec, QWidget* parent)
+TForm1::TForm1(Edition edition, Dialogs& dialogs, const TextCodec& codec,
+               const fileio::FileSystem& files, Clock& clock, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowCloseButtonHint),
       DirectoryListBox1(workingDirectory::current()), FileListBox1(workingDirectory::current()),
@@ -96,6 +97,7 @@ TForm1::TForm1(Edition edition, Dialogs& dialogs, const TextCodec& codec, QWidge
       SaveDialog2(TFileDialog::Mode::Save, notesTexts::saveDialog2Filter,
                   notesTexts::saveDialog2DefaultExt, TFileDialog::FilterChoice::Remembered),
       m_edition(edition), m_dialogs(std::make_unique<BusyCursorDialogs>(dialogs)), m_codec(codec),
+      m_files(files), m_clock(clock), m_tickReports(clock),
       m_formatSettings(std::make_unique<FormatSettings>(FormatSettings::fromSystem()))
 {
     setObjectName(QStringLiteral("Form1"));
@@ -107,6 +109,7 @@ TForm1::TForm1(Edition edition, Dialogs& dialogs, const TextCodec& codec, QWidge
         createTimer1();
     adjustAutoSize();
     ComboBox1->setFocus(Qt::OtherFocusReason);
+    inputHold::install();
 }
 
 TForm1::~TForm1() = default;
@@ -143,14 +146,15 @@ void TForm1::createControls()
         Image1->setAccessibleName(QStringLiteral("Decorative strip"));
     }
 
-    ComboBox1 = createField({"ComboBox1", QRect(0, 0, kClientWidth, 25), appTexts::primaryFieldHint,
-                             17, pixelFont(QStringLiteral("Comic Sans MS"), 12),
-                             palette().color(QPalette::ToolTipBase),
-                             palette().color(QPalette::WindowText)});
+    ComboBox1 = createField(
+        {"ComboBox1", QRect(0, 0, kClientWidth, 25), appTexts::primaryFieldHint, 17,
+         pixelFont(QStringLiteral("Comic Sans MS"), 12), palette().color(QPalette::ToolTipBase),
+         palette().color(QPalette::WindowText), palette().color(QPalette::ToolTipText)});
     connect(ComboBox1, &TComboBox::changed, this, [this] { dispatch(&TForm1::ComboBox1Change); });
-    ComboBox2 = createField(
-        {"ComboBox2", QRect(0, 24, kClientWidth, 23), appTexts::secondaryFieldHint, 15,
-         pixelFont(QStringLiteral("Arial"), 12), palette().color(QPalette::Highlight), Qt::white});
+    ComboBox2 =
+        createField({"ComboBox2", QRect(0, 24, kClientWidth, 23), appTexts::secondaryFieldHint, 15,
+                     pixelFont(QStringLiteral("Arial"), 12), palette().color(QPalette::Highlight),
+                     Qt::white, palette().color(QPalette::HighlightedText)});
     connect(ComboBox2, &TComboBox::changed, this, [this] { dispatch(&TForm1::ComboBox2Change); });
     setTabOrder(ComboBox1, ComboBox2);
 
@@ -221,7 +225,8 @@ TComboBox* TForm1::createField(const FieldLook& look)
     edit->setFont(look.font);
     QPalette colours = edit->palette();
     colours.setColor(QPalette::Base, look.background);
-    colours.setColor(QPalette::Text, look.text);
+    colours.setColor(QPalette::Text,
+                     fieldColours::readable(look.text, look.background, look.textOtherwise));
     edit->setPalette(colours);
     return field;
 }
@@ -293,8 +298,16 @@ void TForm1::setFormatSettings(const FormatSettings& settings)
 
 void TForm1::dispatch(Handler handler)
 {
-    if (deferredUntilWorkEnds(handler))
+    // Long work lets events through to repaint and show its progress; a command that arrives
+    // meanwhile must not change the lists under it, so it waits until the work is over.
+    if (longWork::running()) {
+        longWork::defer([window = QPointer<TForm1>(this), handler] {
+            if (window)
+                window->dispatch(handler);
+        });
         return;
+    }
+    const longWork::Command command;
     if (const std::optional<QString> failure = runGuarded(handler))
         showErrorReport(*failure);
 }
@@ -312,34 +325,6 @@ std::optional<QString> TForm1::runGuarded(Handler handler)
         return QString::fromLocal8Bit(failure.what());
     }
     return std::nullopt;
-}
-
-bool TForm1::deferredUntilWorkEnds(Handler handler)
-{
-    if (!Progress::anyRunning())
-        return false;
-    if (std::find(m_deferred.begin(), m_deferred.end(), handler) == m_deferred.end())
-        m_deferred.push_back(handler);
-    if (!m_deferTimer) {
-        m_deferTimer = new QTimer(this);
-        m_deferTimer->setInterval(20);
-        connect(m_deferTimer, &QTimer::timeout, this, &TForm1::runDeferred);
-    }
-    m_deferTimer->start();
-    return true;
-}
-
-void TForm1::runDeferred()
-{
-    if (Progress::anyRunning())
-        return;
-    m_deferTimer->stop();
-    for (const Handler handler : std::exchange(m_deferred, {})) {
-        if (handler == &TForm1::Timer1Timer)
-            deliverTick(); // with the guard of a tick's error report
-        else
-            dispatch(handler);
-    }
 }
 
 void TForm1::showErrorReport(const QString& message)

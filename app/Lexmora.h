@@ -2,7 +2,9 @@
 #pragma once
 
 #include "app/Edition.h"
+#include "clock/Clock.h"
 #include "dialogs/TFileDialog.h"
+#include "io/FileSystem.h"
 #include "launch/TOleContainer.h"
 #include "listings/TDirectoryListBox.h"
 #include "listings/TFileListBox.h"
@@ -33,12 +35,16 @@ class TextCodec;
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    TForm1(Edition edition, Dialogs& dialogs, const TextCodec& codec, QWidget* parent = nullptr);
+    // Every file the window reads or writes goes through `files`; its timer runs on `clock`.
+    TForm1(Edition edition, Dialogs& dialogs, const TextCodec& codec,
+           const fileio::FileSystem& files = fileio::FileSystem::host(),
+           Clock& clock = Clock::host(), QWidget* parent = nullptr);
     ~TForm1() override;
 
     Edition edition() const { return m_edition; }
     // The dialogs the window was given, with the busy cursor lifted while one is open.
     Dialogs& dialogs() const { return *m_dialogs; }
+    const fileio::FileSystem& files() const { return m_files; }
     // The client area: the window without its title bar and menu bar.
     QSize clientSize() const;
 
@@ -177,6 +183,9 @@ private:
         QFont font;
         QColor background;
         QColor text;
+        // The palette's own text colour for the background, where `text` would not stand out
+        // from it (a dark desktop).
+        QColor textOtherwise;
     };
 
     void createControls();
@@ -186,19 +195,14 @@ private:
     void setCounter(int index);
     void createTimer1(); // registry/AutoRegistrationCommands.cpp
     void deliverTick();
-    // Long work lets events through to repaint and show its progress; a command that arrives
-    // meanwhile (a timer tick) must not change the lists under it, so it waits until the work is
-    // over. True when `handler` was put off.
-    bool deferredUntilWorkEnds(Handler handler);
-    void runDeferred();
 
     const Edition m_edition;
     std::unique_ptr<Dialogs> m_dialogs;
     const TextCodec& m_codec;
+    const fileio::FileSystem& m_files;
+    Clock& m_clock;
     QWidget* m_client = nullptr;
     bool m_activated = false;
     TickReports m_tickReports;
-    std::vector<Handler> m_deferred; // commands that arrived during long work, each once
-    QTimer* m_deferTimer = nullptr;
     std::unique_ptr<FormatSettings> m_formatSettings;
 };

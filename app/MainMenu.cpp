@@ -13,7 +13,7 @@ struct MenuItem {
     const char* parent; // object name of the menu it stands in; "" for the menu bar
     const char* name;
     const char* caption;
-    TForm1::Handler handler; // nullptr for an item that opens a submenu
+    TForm1::Handler handler; // nullptr for an item that opens a submenu, and only there
     bool fullEditionOnly = false;
     bool disabledAtStart = false;
 };
@@ -149,12 +149,8 @@ void TForm1::createMenu()
         }
         QAction* action = parentMenu->addAction(caption);
         action->setObjectName(name);
-        if (item.handler) {
-            const Handler handler = item.handler;
-            connect(action, &QAction::triggered, this, [this, handler] { dispatch(handler); });
-            action->setEnabled(!item.disabledAtStart);
-        } else {
-            action->setEnabled(false); // a command of a later part of the program
-        }
+        const Handler handler = item.handler;
+        connect(action, &QAction::triggered, this, [this, handler] { dispatch(handler); });
+        action->setEnabled(!item.disabledAtStart);
     }
 }

@@ -115,6 +115,9 @@ set(CPACK_VERBATIM_VARIABLES ON) # the captions are quoted
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON) # the build keeps its debug info; the package need not
+# Stripping keeps the compiler's notes, which lintian finds unneeded.
+set(CPACK_LEXMORIX_STRIP ${CMAKE_STRIP})
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/StripPackage.cmake)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, fonts-liberation2, fonts-comic-neue")

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/InputQuery.h"
 
+#include "io/FirstLine.h"
+
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+
+#include <algorithm>
 
 InputQuery::InputQuery(const QString& caption, const QString& label, const QString& preset,
                        QWidget* parent)
@@ -27,19 +31,39 @@ InputQuery::InputQuery(const QString& caption, const QString& label, const QStri
     m_ok->setDefault(true);
     m_cancel = new QPushButton(tr("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("Cancel"));
-    // The answer becomes a list entry, which is one line: pasted line breaks and NULs go.
-    connect(m_edit, &QLineEdit::textEdited, this, [this](const QString& edited) {
-        QString oneLine = edited;
-        oneLine.remove(u'\r').remove(u'\n').remove(QChar(0));
-        if (oneLine.size() == edited.size())
-            return;
-        const int caret = m_edit->cursorPosition() - int(edited.size() - oneLine.size());
-        m_edit->setText(oneLine);
-        m_edit->setCursorPosition(qMax(0, caret));
-    });
+    // A screen reader names the text box by the label, as it is shown ("&" included: the label
+    // has no access key).
+    m_edit->setAccessibleName(label);
+    // The answer becomes a list entry, which is one line: what is pasted or dropped is kept up
+    // to its first line break, as in the fields.
+    m_before = preset;
+    connect(m_edit, &QLineEdit::textEdited, this, &InputQuery::keepFirstLine);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     layOut();
+}
+
+void InputQuery::keepFirstLine(const QString& edited)
+{
+    // What was put in lies between the part the text kept at its start and the part it kept at
+    // its end; the text held no line break before, so every one is in it.
+    const qsizetype kept = std::min(m_before.size(), edited.size());
+    qsizetype start = 0;
+    while (start < kept && m_before[start] == edited[start])
+        ++start;
+    qsizetype end = 0;
+    while (end < kept - start &&
+           m_before[m_before.size() - 1 - end] == edited[edited.size() - 1 - end])
+        ++end;
+    const QStringView inserted = QStringView(edited).sliced(start, edited.size() - start - end);
+    const QStringView line = firstLine(inserted);
+    if (line.size() == inserted.size()) {
+        m_before = edited;
+        return;
+    }
+    m_before = edited.first(start) + line.toString() + edited.last(end);
+    m_edit->setText(m_before);
+    m_edit->setCursorPosition(int(start + line.size()));
 }
 
 QString InputQuery::text() const

@@ -26,9 +26,11 @@ protected:
 
 private:
     void layOut();
+    void keepFirstLine(const QString& edited);
 
     QLabel* m_label;
     QLineEdit* m_edit;
     QPushButton* m_ok;
     QPushButton* m_cancel;
+    QString m_before; // the text before the last edit
 };

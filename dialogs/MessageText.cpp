@@ -48,3 +48,52 @@ QString messageBoxText(const QString& text, qsizetype width, qsizetype lines)
     }
     return shown;
 }
+
+namespace {
+
+qsizetype shownLines(const QString& text, qsizetype width)
+{
+    const QString wrapped = messageBoxText(text, width);
+    return wrapped.isEmpty() ? 0 : wrapped.count(u'\n') + 1;
+}
+
+// Breaks the runs of more than `width` characters that hold no blank.
+QString breakLongRuns(const QString& text, qsizetype width)
+{
+    QString shown;
+    shown.reserve(text.size() + text.size() / width);
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != u' ' && text[i] != u'\n')
+            continue;
+        QStringView run = QStringView(text).sliced(runStart, i - runStart);
+        while (run.size() > width) {
+            qsizetype cut = width;
+            for (qsizetype j = width - 1; j >= width / 2; --j) {
+                if (run[j] == u'/') {
+                    cut = j + 1;
+                    break;
+                }
+            }
+            if (run[cut - 1].isHighSurrogate() && run[cut].isLowSurrogate())
+                --cut;
+            shown += run.first(cut);
+            shown += u'\n';
+            run = run.sliced(cut);
+        }
+        shown += run;
+        if (i < text.size())
+            shown += text[i];
+        runStart = i + 1;
+    }
+    return shown;
+}
+
+} // namespace
+
+BoxText messageBoxShown(const QString& text, qsizetype width, qsizetype lines)
+{
+    if (text.size() > width * lines || shownLines(text, width) > lines)
+        return {messageBoxText(text, width, lines), false};
+    return {breakLongRuns(text, width), true};
+}

@@ -12,3 +12,14 @@
 // Qt lays out a line of a million characters in seconds, a thousand lines of a thousand at once.
 QString messageBoxText(const QString& text, qsizetype width,
                        qsizetype lines = std::numeric_limits<qsizetype>::max());
+
+// What a message box shows of `text`: the text itself, for the box to wrap at its blanks, when
+// it takes at most `lines` lines of `width` characters; a run of more than `width` characters
+// without a blank (a long path) is broken, after its last "/" that leaves it at least half a
+// line long, so that the box need not grow past the screen. A longer text is cut as
+// messageBoxText() cuts it, and `whole` is false.
+struct BoxText {
+    QString shown;
+    bool whole = true;
+};
+BoxText messageBoxShown(const QString& text, qsizetype width, qsizetype lines);

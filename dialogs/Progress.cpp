@@ -1,23 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/Progress.h"
 
-namespace {
+Progress::Progress() = default;
 
-int running = 0; // progress objects alive; all live on the GUI thread
-
-} // namespace
-
-Progress::Progress()
-{
-    ++running;
-}
-
-Progress::~Progress()
-{
-    --running;
-}
+Progress::~Progress() = default;
 
 bool Progress::anyRunning()
 {
-    return running > 0;
+    return longWork::running();
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "dialogs/LongWork.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -16,8 +18,7 @@ struct ProgressRequest {
 
 // The progress of one piece of long work, for as long as the object lives. The work calls
 // `advance` now and then; a shown progress lets the window repaint there. While any progress
-// lives, no command may start: the window defers what arrives meanwhile (a timer tick) until
-// the work is over.
+// lives, long work is going on: what arrives meanwhile waits until it is over (see longWork).
 class Progress {
 public:
     Progress();
@@ -32,6 +33,9 @@ public:
 
     // Whether some long work is going on right now.
     static bool anyRunning();
+
+private:
+    longWork::Work m_work;
 };
 
 // A progress that shows nothing and is never cancelled.

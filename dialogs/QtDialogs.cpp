@@ -81,12 +81,12 @@ void QtDialogs::showError(const QString& caption, const QString& text)
 {
     // A report may hold a whole field's text: the box lays out a few wrapped lines of it, and
     // the details hold all of it, to be selected and copied. Even hidden details lay out their
-    // text, so they get all of it only when first shown.
-    const QString shown = messageBoxText(text, kReportWidth, kReportLines);
-    QMessageBox box(QMessageBox::Critical, caption, shown, QMessageBox::Ok, m_owner);
+    // text, so they get all of it only when first shown. A text that fits has one button, "OK".
+    const BoxText shown = messageBoxShown(text, kReportWidth, kReportLines);
+    QMessageBox box(QMessageBox::Critical, caption, shown.shown, QMessageBox::Ok, m_owner);
     showAsPlainText(box);
-    if (shown != text) {
-        box.setDetailedText(shown);
+    if (!shown.whole) {
+        box.setDetailedText(shown.shown);
         for (QAbstractButton* button : box.buttons()) {
             if (box.buttonRole(button) != QMessageBox::ActionRole)
                 continue;
@@ -104,5 +104,5 @@ void QtDialogs::showError(const QString& caption, const QString& text)
 
 std::unique_ptr<Progress> QtDialogs::beginProgress(const ProgressRequest& request)
 {
-    return std::make_unique<QtProgress>(request, m_owner);
+    return std::make_unique<QtProgress>(request, m_owner, m_clock);
 }

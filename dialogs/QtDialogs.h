@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "clock/Clock.h"
 #include "dialogs/Dialogs.h"
 
 class QWidget;
@@ -14,7 +15,11 @@ public:
     static constexpr qsizetype kReportLines = 10;
     static constexpr qsizetype kDetailsWidth = 1000;
 
-    explicit QtDialogs(QWidget* owner) : m_owner(owner) {}
+    // The progress windows measure the work's time on `clock`.
+    explicit QtDialogs(QWidget* owner, const Clock& clock = Clock::host())
+        : m_owner(owner), m_clock(clock)
+    {
+    }
     void setOwner(QWidget* owner) { m_owner = owner; }
 
     PromptAnswer prompt(const QString& caption, const QString& label,
@@ -28,4 +33,5 @@ public:
 
 private:
     QWidget* m_owner;
+    const Clock& m_clock;
 };

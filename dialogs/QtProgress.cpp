@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/QtProgress.h"
 
+#include "dialogs/InputHold.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
@@ -20,8 +22,10 @@ constexpr int kBarSteps = 1000;
 
 } // namespace
 
-// The window itself: the subject, a bar, "done of total" and, where offered, Cancel. Esc and the
-// close box cancel where Cancel is offered and do nothing where it is not.
+// The window itself: the subject, a bar, "done of total" and, where offered, Cancel. It takes no
+// keyboard focus, so no key the user types for the window (Space, Return, Escape) reaches its
+// buttons: those keys wait with the rest of the input (see inputHold). Only a click on Cancel or
+// on the close box, where Cancel is offered, stops the work.
 class ProgressWindow final : public QDialog {
 public:
     ProgressWindow(const ProgressRequest& request, QWidget* owner)
@@ -31,7 +35,12 @@ public:
     {
         setObjectName(QStringLiteral("progress"));
         setWindowTitle(request.title);
-        setWindowModality(Qt::ApplicationModal);
+        // Not modal: a modal window would take the keyboard and have the clicks on the window
+        // dropped, where they must wait for the work's end.
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+        setFocusPolicy(Qt::NoFocus);
+        inputHold::takesInputDuringWork(*this);
         auto* layout = new QVBoxLayout(this);
         auto* subject = new QLabel(request.subject, this);
         subject->setTextFormat(Qt::PlainText);
@@ -47,6 +56,11 @@ public:
         layout->addWidget(m_count);
         if (request.cancellable) {
             auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
+            for (QAbstractButton* button : buttons->buttons()) {
+                button->setFocusPolicy(Qt::NoFocus);
+                if (auto* push = qobject_cast<QPushButton*>(button))
+                    push->setAutoDefault(false);
+            }
             connect(buttons, &QDialogButtonBox::rejected, this, &ProgressWindow::reject);
             layout->addWidget(buttons);
         }
@@ -87,10 +101,9 @@ private:
     bool m_cancelled = false;
 };
 
-QtProgress::QtProgress(const ProgressRequest& request, QWidget* owner)
-    : m_request(request), m_owner(owner)
+QtProgress::QtProgress(const ProgressRequest& request, QWidget* owner, const Clock& clock)
+    : m_request(request), m_owner(owner), m_clock(clock), m_started(clock.now())
 {
-    m_started.start();
 }
 
 QtProgress::~QtProgress()
@@ -101,18 +114,18 @@ QtProgress::~QtProgress()
 void QtProgress::advance(qint64 done)
 {
     if (!m_window) {
-        if (m_started.elapsed() < kShowAfterMs)
+        if (m_clock.now() - m_started < kShowAfterMs)
             return;
         m_window = new ProgressWindow(m_request, m_owner);
         m_window->showDone(done);
         m_window->show();
-        m_lastEvents.start();
+        m_lastEvents = m_clock.now();
         QCoreApplication::processEvents();
         return;
     }
-    if (m_lastEvents.elapsed() < kEventsEveryMs)
+    if (m_clock.now() - m_lastEvents < kEventsEveryMs)
         return;
-    m_lastEvents.restart();
+    m_lastEvents = m_clock.now();
     m_window->showDone(done);
     QCoreApplication::processEvents();
 }

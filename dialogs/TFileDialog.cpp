@@ -23,7 +23,7 @@ std::optional<QString> TFileDialog::execute(Dialogs& dialogs)
         return std::nullopt;
     if (m_filterChoice == FilterChoice::Remembered)
         m_filterIndex = chosen->filterIndex;
-    m_fileName = completed(chosen->fileName);
+    m_fileName = completed(chosen->fileName, chosen->filterIndex);
     return m_fileName;
 }
 
@@ -60,10 +60,30 @@ QString TFileDialog::extensionOf(QStringView defaultExt)
     return first.toString();
 }
 
-QString TFileDialog::completed(const QString& chosen) const
+QString TFileDialog::extensionFor(int filterIndex) const
 {
-    // An existing file is taken as it is named; only a new name is completed.
-    const QString extension = extensionOf(m_defaultExt);
+    const QString fallback = extensionOf(m_defaultExt);
+    const QList<QStringView> parts = QStringView(m_filter).split(u'|');
+    const qsizetype patterns = 2 * qsizetype(filterIndex) + 1;
+    if (filterIndex < 0 || patterns >= parts.size() || parts[patterns].contains(u';'))
+        return fallback;
+    const QString chosen = extensionOf(parts[patterns]);
+    if (chosen.isEmpty())
+        return fallback;
+    // The default extension setting may name the entry's extension among others ("*.log;*.lst"
+    // beside the entry "*.lst", where the dialog opens): its own first one is meant there.
+    for (QStringView pattern : QStringView(m_defaultExt).split(u';')) {
+        if (extensionOf(pattern) == chosen)
+            return fallback;
+    }
+    return chosen;
+}
+
+QString TFileDialog::completed(const QString& chosen, int filterIndex) const
+{
+    // An existing file is taken as it is named; only a new name is completed, with the
+    // extension of the filter entry chosen.
+    const QString extension = extensionFor(filterIndex);
     const QString name = QFileInfo(chosen).fileName();
     if (extension.isEmpty() || name.isEmpty() || name.contains(u'.') || QFileInfo::exists(chosen))
         return chosen;

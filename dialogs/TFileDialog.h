@@ -33,7 +33,9 @@ public:
     int filterIndex() const { return m_filterIndex; }
 
     // Shows the dialog: the chosen full file name, or nothing when it is cancelled. A name typed
-    // without an extension, of no existing file, gets the default extension.
+    // without an extension, of no existing file, gets the extension of the filter entry chosen
+    // ("Text File" gives ".txt"), or the default extension where the entry names no one
+    // extension or one the default extension setting names.
     std::optional<QString> execute(Dialogs& dialogs);
 
     // "Log File|*.log|All Files|*.*" becomes "Log File (*.log);;All Files (*)": Windows' "*.*"
@@ -43,7 +45,8 @@ public:
     static QString extensionOf(QStringView defaultExt);
 
 private:
-    QString completed(const QString& chosen) const;
+    QString extensionFor(int filterIndex) const;
+    QString completed(const QString& chosen, int filterIndex) const;
 
     Mode m_mode;
     QString m_filter;

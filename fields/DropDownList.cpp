@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fields/DropDownList.h"
 
+#include "fields/FieldColours.h"
 #include "fields/ShownText.h"
 #include "lists/storage/ListModel.h"
 
@@ -11,18 +12,9 @@
 #include <QWheelEvent>
 #include <QWindow>
 
-#include <cstdlib>
-
 namespace {
 
 constexpr int kTextMargin = 2;
-
-bool standsOut(const QColor& a, const QColor& b)
-{
-    const int distance = std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
-                         std::abs(a.blue() - b.blue());
-    return distance >= 96;
-}
 
 } // namespace
 
@@ -134,17 +126,12 @@ int DropDownList::rowAt(QPoint position) const
 
 QColor DropDownList::highlightColour() const
 {
-    const QColor highlight = palette().color(QPalette::Highlight);
-    return standsOut(highlight, palette().color(QPalette::Base)) ? highlight
-                                                                 : palette().color(QPalette::Text);
+    return fieldColours::selection(palette()).background;
 }
 
 QColor DropDownList::highlightedTextColour() const
 {
-    const QColor highlight = palette().color(QPalette::Highlight);
-    return standsOut(highlight, palette().color(QPalette::Base))
-               ? palette().color(QPalette::HighlightedText)
-               : palette().color(QPalette::Base);
+    return fieldColours::selection(palette()).text;
 }
 
 QString DropDownList::shownPrefix(int row) const

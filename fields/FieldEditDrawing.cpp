@@ -3,6 +3,8 @@
 // blinking.
 #include "fields/FieldEdit.h"
 
+#include "fields/FieldColours.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QStyle>
@@ -78,8 +80,10 @@ void FieldEdit::paintEvent(QPaintEvent*)
     look.area = area;
     look.selectionStart = m_model.selectionStart();
     look.selectionEnd = m_model.selectionEnd();
-    look.highlight = palette().color(QPalette::Highlight);
-    look.highlightedText = palette().color(QPalette::HighlightedText);
+    // Seen on any background, the secondary field's highlight-coloured one included.
+    const fieldColours::Selection selection = fieldColours::selection(palette());
+    look.highlight = selection.background;
+    look.highlightedText = selection.text;
     // While text is dragged over the text box, the caret shows where it would go.
     look.caret = m_dropCaret >= 0 ? m_dropCaret : m_caretShown && hasFocus() ? m_model.caret() : -1;
     look.caretWidth = style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this);

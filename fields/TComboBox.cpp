@@ -6,6 +6,7 @@
 #include "fields/FieldEdit.h"
 #include "fields/ShownText.h"
 #include "fields/line/CaretStops.h"
+#include "io/FirstLine.h"
 #include "io/TextCodec.h"
 #include "lists/storage/ListModel.h"
 
@@ -430,11 +431,8 @@ void TComboBox::showCompletion(qsizetype keyEnd, const QString& typed, qsizetype
 
 QString TComboBox::entryText(const QString& text) const
 {
-    // A line break or NUL ends an entry: pasted or dropped text is kept up to the first one.
-    qsizetype end = text.size();
-    for (const QChar stop : {QChar(u'\r'), QChar(u'\n'), QChar(0)})
-        end = qMin(end, text.indexOf(stop) < 0 ? end : text.indexOf(stop));
-    return m_codec.writable(end == text.size() ? text : text.first(end));
+    const QStringView line = firstLine(text);
+    return m_codec.writable(line.size() == text.size() ? text : line.toString());
 }
 
 void TComboBox::wheel(QWheelEvent* event)

@@ -28,11 +28,15 @@ namespace {
 std::vector<std::size_t> chunkSizes; // the sizes reads return, in turn
 std::size_t nextChunk = 0;
 
-ssize_t readInChunks(int fd, void* data, size_t size)
-{
-    const std::size_t chunk = chunkSizes[nextChunk++ % chunkSizes.size()];
-    return ::read(fd, data, std::min(size, chunk));
-}
+// Reads that return the sizes above in turn, as a pipe or a network file system may.
+class ChunkedReads final : public fileio::FileSystem {
+public:
+    ssize_t read(int fd, void* data, size_t size) const override
+    {
+        const std::size_t chunk = chunkSizes[nextChunk++ % chunkSizes.size()];
+        return ::read(fd, data, std::min(size, chunk));
+    }
+};
 
 // A folder of its own: each save looks through the folder for leftovers of earlier saves.
 QString fileName()
@@ -74,14 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const TextCodec codec(TextCodec::Kind::Utf8);
     ListModel list(codec);
     list.setCapacity(capacity);
-    const fileio::ReadFunction previous = fileio::setReadFunctionForTesting(&readInChunks);
     bool filled = false;
     try {
-        listFile::readList(list, fileName());
+        listFile::readList(list, fileName(), nullptr, ChunkedReads());
     } catch (const EStringListError&) {
         filled = true;
     }
-    fileio::setReadFunctionForTesting(previous);
 
     fuzzText::require(filled ? list.size() <= expected.size() : list.size() == expected.size(),
                       "the read gave another number of entries than the split");

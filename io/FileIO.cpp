@@ -27,12 +27,6 @@ namespace {
 constexpr qsizetype kChunk = qsizetype(1) << 20;    // bytes read, or collected for a write
 constexpr qint64 kWholeFileLimit = qint64(1) << 30; // the most a list holds
 
-WriteFunction g_write = &::write;
-ReadFunction g_read = &::read;
-ReserveFunction g_reserve = &::fallocate;
-std::chrono::milliseconds g_specialWriteLimit{10'000};
-bool g_unnamedTemporaries = true;
-
 [[noreturn]] void failCreate(const QString& path, int errorNumber)
 {
     throw EFCreateError(
@@ -77,10 +71,10 @@ UniqueFd openForReading(const QString& path, const QString& fileName, struct sta
 }
 
 // Reads at most `size` bytes into `into`; returns how many, 0 at the end of the file.
-qsizetype readSome(int fd, const QString& path, char* into, qint64 size)
+qsizetype readSome(const FileSystem& system, int fd, const QString& path, char* into, qint64 size)
 {
     for (;;) {
-        const ssize_t got = g_read(fd, into, size_t(qMin<qint64>(size, kChunk)));
+        const ssize_t got = system.read(fd, into, size_t(qMin<qint64>(size, kChunk)));
         if (got >= 0)
             return got;
         if (errno != EINTR)
@@ -122,10 +116,10 @@ bool waitWritable(int fd, Deadline deadline)
     }
 }
 
-bool writeAll(int fd, const char* data, qsizetype left, Deadline deadline)
+bool writeAll(const FileSystem& system, int fd, const char* data, qsizetype left, Deadline deadline)
 {
     while (left > 0) {
-        const ssize_t written = g_write(fd, data, size_t(left));
+        const ssize_t written = system.write(fd, data, size_t(left));
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
@@ -145,14 +139,18 @@ bool writeAll(int fd, const char* data, qsizetype left, Deadline deadline)
 // producer that gathers its own, as the list writer does) goes out as it is, not copied again.
 class Sink {
 public:
-    Sink(int fd, Deadline deadline) : m_fd(fd), m_deadline(deadline) { m_buffer.reserve(kChunk); }
+    Sink(const FileSystem& system, int fd, Deadline deadline)
+        : m_system(system), m_fd(fd), m_deadline(deadline)
+    {
+        m_buffer.reserve(kChunk);
+    }
 
     void put(QByteArrayView piece)
     {
         m_total += piece.size();
         if (piece.size() >= kChunk / 2) {
             flush();
-            if (!writeAll(m_fd, piece.data(), piece.size(), m_deadline))
+            if (!writeAll(m_system, m_fd, piece.data(), piece.size(), m_deadline))
                 failWrite();
             return;
         }
@@ -163,7 +161,7 @@ public:
 
     void flush()
     {
-        if (!writeAll(m_fd, m_buffer.constData(), m_buffer.size(), m_deadline))
+        if (!writeAll(m_system, m_fd, m_buffer.constData(), m_buffer.size(), m_deadline))
             failWrite();
         m_buffer.clear();
     }
@@ -171,6 +169,7 @@ public:
     qint64 total() const { return m_total; }
 
 private:
+    const FileSystem& m_system;
     int m_fd;
     Deadline m_deadline;
     QByteArray m_buffer;
@@ -178,10 +177,11 @@ private:
 };
 
 // Writes what `produce` gives to `fd`; returns how many bytes that was.
-qint64 writeThrough(int fd, const std::function<void(const PieceWriter&)>& produce,
+qint64 writeThrough(const FileSystem& system, int fd,
+                    const std::function<void(const PieceWriter&)>& produce,
                     Deadline deadline = kNoDeadline)
 {
-    Sink sink(fd, deadline);
+    Sink sink(system, fd, deadline);
     produce([&sink](QByteArrayView piece) { sink.put(piece); });
     sink.flush();
     return sink.total();
@@ -209,26 +209,26 @@ mode_t keptMode(const struct stat& st)
 
 // Writes into a device or pipe, opened non-blocking: it never blocks for long, since a write
 // that is not done within the limit fails, however much a slow reader takes now and then.
-void writeSpecial(int fd, const std::function<void(const PieceWriter&)>& produce,
-                  Durability durability)
+void writeSpecial(const FileSystem& system, int fd,
+                  const std::function<void(const PieceWriter&)>& produce, Durability durability)
 {
-    writeThrough(fd, produce, std::chrono::steady_clock::now() + g_specialWriteLimit);
+    writeThrough(system, fd, produce,
+                 std::chrono::steady_clock::now() + system.specialWriteLimit());
     sync(fd, durability);
 }
 
 // Writes over the file where it stands, keeping its owner, its links and its inode. Room for the
 // new size is reserved before a byte is written, so a full disk leaves the file as it was; the
 // file is cut to its new length at the end.
-void writeInPlace(int fd, const struct stat& st, qsizetype size,
+void writeInPlace(const FileSystem& system, int fd, const struct stat& st, qsizetype size,
                   const std::function<void(const PieceWriter&)>& produce, Durability durability)
 {
     // Without the right to change the mode the write itself clears setuid and setgid.
     if ((st.st_mode & (S_ISUID | S_ISGID)) != 0)
         ::fchmod(fd, keptMode(st));
-    if (size > 0 && g_reserve(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(size)) != 0 &&
-        errno != EOPNOTSUPP && errno != ENOSYS)
+    if (size > 0 && system.reserve(fd, off_t(size)) != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
         failWrite();
-    if (::ftruncate(fd, off_t(writeThrough(fd, produce))) != 0)
+    if (::ftruncate(fd, off_t(writeThrough(system, fd, produce))) != 0)
         failWrite();
     sync(fd, durability);
 }
@@ -257,52 +257,58 @@ QString fullPath(const QString& fileName)
 }
 
 // Reads up to the size at open: a file that grows meanwhile, or a huge sparse one, is no reason
-// to read on.
+// to read on. A regular file whose size says 0 may hold text all the same (the kernel's own files
+// in /proc report none): it is read to its end, but never past what a whole-file read takes.
 void readFileChunks(const QString& fileName, const std::function<void(QByteArrayView)>& consume,
-                    const std::function<void(qint64 size)>& opened)
+                    const std::function<void(qint64 size)>& opened, const FileSystem& system)
 {
     const QString path = fullPath(fileName);
     struct stat st {};
     const UniqueFd fd = openForReading(path, fileName, st);
     if (opened)
         opened(st.st_size);
-    QByteArray buffer(qsizetype(qMin<qint64>(st.st_size, kChunk)), Qt::Uninitialized);
-    for (qint64 left = st.st_size; left > 0;) {
-        const qsizetype got = readSome(fd.get(), path, buffer.data(), qMin<qint64>(left, kChunk));
+    const qint64 limit = st.st_size > 0 ? st.st_size : kWholeFileLimit + 1;
+    QByteArray buffer(qsizetype(qMin<qint64>(limit, kChunk)), Qt::Uninitialized);
+    for (qint64 left = limit; left > 0;) {
+        const qsizetype got =
+            readSome(system, fd.get(), path, buffer.data(), qMin<qint64>(left, kChunk));
         if (got == 0)
-            break; // the file shrank
+            break; // the end, or the file shrank
         left -= got;
         consume(QByteArrayView(buffer.constData(), got));
     }
 }
 
-QByteArray readWholeFile(const QString& fileName)
+QByteArray readWholeFile(const QString& fileName, const FileSystem& system)
 {
-    const QString path = fullPath(fileName);
-    struct stat st {};
-    const UniqueFd fd = openForReading(path, fileName, st);
-    if (st.st_size > kWholeFileLimit)
-        failOpen(path, EFBIG);
-    QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const qsizetype got = readSome(fd.get(), path, bytes.data() + done, bytes.size() - done);
-        if (got == 0)
-            break;
-        done += got;
-    }
-    bytes.truncate(done);
+    QByteArray bytes;
+    readFileChunks(
+        fileName,
+        [&](QByteArrayView chunk) {
+            if (bytes.size() + chunk.size() > kWholeFileLimit)
+                failOpen(fullPath(fileName), EFBIG);
+            bytes.append(chunk);
+        },
+        [&](qint64 size) {
+            if (size > kWholeFileLimit)
+                failOpen(fullPath(fileName), EFBIG);
+            bytes.reserve(qsizetype(size));
+        },
+        system);
     return bytes;
 }
 
-void writeWholeFile(const QString& fileName, QByteArrayView bytes, Durability durability)
+void writeWholeFile(const QString& fileName, QByteArrayView bytes, Durability durability,
+                    const FileSystem& system)
 {
     writeFileFrom(
-        fileName, bytes.size(), [bytes](const PieceWriter& write) { write(bytes); }, durability);
+        fileName, bytes.size(), [bytes](const PieceWriter& write) { write(bytes); }, durability,
+        system);
 }
 
 void writeFileFrom(const QString& fileName, qsizetype size,
-                   const std::function<void(const PieceWriter&)>& produce, Durability durability)
+                   const std::function<void(const PieceWriter&)>& produce, Durability durability,
+                   const FileSystem& system)
 {
     ignoreBrokenPipe();
     const QString path = fullPath(fileName);
@@ -330,13 +336,13 @@ void writeFileFrom(const QString& fileName, qsizetype size,
         if (!pathWalk::mayWriteInto(folder, old))
             failCreate(path, EACCES);
         if (!S_ISREG(old.st_mode))
-            return writeSpecial(existing.get(), produce, durability);
+            return writeSpecial(system, existing.get(), produce, durability);
     }
 
     TemporaryFile temporary;
-    if (const int reason = temporary.create(folder, g_unnamedTemporaries)) {
+    if (const int reason = temporary.create(folder, system.unnamedTemporaries())) {
         if (existing && (reason == EACCES || reason == EPERM || reason == EROFS))
-            return writeInPlace(existing.get(), old, size, produce, durability);
+            return writeInPlace(system, existing.get(), old, size, produce, durability);
         failCreate(path, reason);
     }
     // A replacement keeps owner, group, mode, ACL and security label; where it cannot, or where
@@ -347,12 +353,12 @@ void writeFileFrom(const QString& fileName, qsizetype size,
                       extendedAttributes::copy(existing.get(), temporary.fd()));
     if (!replaceable) {
         temporary.discard();
-        return writeInPlace(existing.get(), old, size, produce, durability);
+        return writeInPlace(system, existing.get(), old, size, produce, durability);
     }
     if (!existing)
         ::fchmod(temporary.fd(), modeForNewFile());
     try {
-        writeThrough(temporary.fd(), produce);
+        writeThrough(system, temporary.fd(), produce);
         sync(temporary.fd(), durability);
     } catch (...) {
         temporary.discard();
@@ -364,31 +370,6 @@ void writeFileFrom(const QString& fileName, qsizetype size,
         failCreate(path, reason);
     temporary.discard();
     removeLeftoverTemporaries(folder);
-}
-
-WriteFunction setWriteFunctionForTesting(WriteFunction function)
-{
-    return std::exchange(g_write, function);
-}
-
-ReadFunction setReadFunctionForTesting(ReadFunction function)
-{
-    return std::exchange(g_read, function);
-}
-
-ReserveFunction setReserveFunctionForTesting(ReserveFunction function)
-{
-    return std::exchange(g_reserve, function);
-}
-
-std::chrono::milliseconds setSpecialWriteLimitForTesting(std::chrono::milliseconds limit)
-{
-    return std::exchange(g_specialWriteLimit, limit);
-}
-
-bool setUnnamedTemporariesForTesting(bool allowed)
-{
-    return std::exchange(g_unnamedTemporaries, allowed);
 }
 
 } // namespace fileio

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "io/FileSystem.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
-#include <chrono>
 #include <functional>
-#include <sys/types.h>
 
 // The one file reader and the one file writer, with the messages the commands report. Names
 // resolve against the working directory (however long its path), and symbolic links are
@@ -20,17 +20,20 @@ namespace fileio {
 QString fullPath(const QString& fileName);
 
 // Reads the file in bounded chunks, handing each to `consume` in order, and never past the size
-// the file had when it was opened, which `opened` (where given) is told first. Fails with
+// the file had when it was opened, which `opened` (where given) is told first; a file whose size
+// says 0 (as those in /proc) is read to its end, up to a little over 1 GiB. Fails with
 // EFOpenError ("Cannot open file ...") before `consume` is first called when it cannot be
 // opened; a folder, device or pipe of that name, or a link that may not be followed, cannot be
 // opened either. A read error later fails with EReadError, carrying the same message. What
-// `consume` throws ends the read and passes on. Safe to call from any thread.
+// `consume` throws ends the read and passes on. Safe to call from any thread. Every reader and
+// writer here reads and writes through `system`.
 void readFileChunks(const QString& fileName, const std::function<void(QByteArrayView)>& consume,
-                    const std::function<void(qint64 size)>& opened = {});
+                    const std::function<void(qint64 size)>& opened = {},
+                    const FileSystem& system = FileSystem::host());
 
 // Reads the whole file, as readFileChunks. A file larger than 1 GiB (the most a list holds) is
-// refused before anything is read ("File too large").
-QByteArray readWholeFile(const QString& fileName);
+// refused before anything is read ("File too large"), one whose size said 0 once it reaches that.
+QByteArray readWholeFile(const QString& fileName, const FileSystem& system = FileSystem::host());
 
 enum class Durability { Synced, Unsynced };
 
@@ -45,38 +48,20 @@ enum class Durability { Synced, Unsynced };
 // its owner, attributes and every name (other owner, a label the user may not set, several hard
 // links, a read-only folder) is written in place: its new size is reserved first, so a full disk
 // leaves it untouched. A device or pipe standing at the file's place is written in place, never
-// replaced, and fails when the write is not done within ten seconds in all.
+// replaced, and fails when the write is not done within ten seconds in all (the file system's
+// limit).
 // A write that does not complete fails with EWriteError ("Stream write error").
 // `Unsynced` skips the sync to disk; only the benchmarks use it, to time the sync on its own.
 void writeWholeFile(const QString& fileName, QByteArrayView bytes,
-                    Durability durability = Durability::Synced);
+                    Durability durability = Durability::Synced,
+                    const FileSystem& system = FileSystem::host());
 
 // Writes a file whose bytes come in pieces: `produce` calls the writer it is given once per piece,
 // in order, and `size` is their total. The same promises as writeWholeFile hold.
 using PieceWriter = std::function<void(QByteArrayView)>;
 void writeFileFrom(const QString& fileName, qsizetype size,
                    const std::function<void(const PieceWriter&)>& produce,
-                   Durability durability = Durability::Synced);
-
-// Test seam: the function every write goes through. Returns the previous one.
-using WriteFunction = ssize_t (*)(int fd, const void* data, size_t size);
-WriteFunction setWriteFunctionForTesting(WriteFunction function);
-
-// Test seam: the function every read goes through. Returns the previous one.
-using ReadFunction = ssize_t (*)(int fd, void* data, size_t size);
-ReadFunction setReadFunctionForTesting(ReadFunction function);
-
-// Test seam: the function that reserves room for an in-place write (fallocate). Returns the
-// previous one.
-using ReserveFunction = int (*)(int fd, int mode, off_t offset, off_t length);
-ReserveFunction setReserveFunctionForTesting(ReserveFunction function);
-
-// Test seam: how long a write into a pipe or device may take in all before it fails. Returns the
-// previous limit.
-std::chrono::milliseconds setSpecialWriteLimitForTesting(std::chrono::milliseconds limit);
-
-// Test seam: whether saves may use unnamed temporary files, as most local file systems allow.
-// Returns the previous setting.
-bool setUnnamedTemporariesForTesting(bool allowed);
+                   Durability durability = Durability::Synced,
+                   const FileSystem& system = FileSystem::host());
 
 } // namespace fileio

@@ -68,7 +68,9 @@ int TemporaryFile::create(int folder, bool unnamedAllowed)
             ::flock(m_fd.get(), LOCK_EX);
             return 0;
         }
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        // EPERM is what the kernel says in a folder that was deleted, where a named file gets
+        // the reason a user understands (ENOENT); a refusal of its own is given there too.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != EPERM)
             return errno;
     }
     return createNamed(folder);

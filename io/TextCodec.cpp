@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "io/TextCodec.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -93,17 +96,33 @@ TextCodec::TextCodec(Kind kind) : m_kind(kind)
     }
 }
 
-TextCodec::Kind TextCodec::kindFromName(QByteArrayView name)
+TextCodec::Kind TextCodec::kindFromName(QByteArrayView name, QString* complaint)
 {
     const QByteArray lower = name.toByteArray().toLower();
     if (lower == "windows-1250" || lower == "cp1250" || lower == "1250")
         return Kind::Windows1250;
+    if (!lower.isEmpty() && lower != "utf-8" && lower != "utf8" && complaint) {
+        *complaint = QStringLiteral("LEXMORIX_CODEPAGE=\"%1\" names no code page this program "
+                                    "knows; it takes \"utf-8\" or \"windows-1250\". Using "
+                                    "utf-8.")
+                         .arg(QString::fromLocal8Bit(name));
+    }
     return Kind::Utf8;
 }
 
 const TextCodec& TextCodec::active()
 {
-    static const TextCodec codec(kindFromName(qgetenv("LEXMORIX_CODEPAGE")));
+    static const TextCodec codec = [] {
+        QString complaint;
+        const Kind kind = kindFromName(qgetenv("LEXMORIX_CODEPAGE"), &complaint);
+        if (!complaint.isEmpty()) {
+            const QByteArray line =
+                (QCoreApplication::applicationName() + QStringLiteral(": ") + complaint + u'\n')
+                    .toLocal8Bit();
+            std::fputs(line.constData(), stderr);
+        }
+        return TextCodec(kind);
+    }();
     return codec;
 }
 

@@ -21,9 +21,13 @@ public:
 
     explicit TextCodec(Kind kind);
 
-    // The codec chosen by LEXMORIX_CODEPAGE ("utf-8" unless it names windows-1250 / cp1250).
+    // The codec chosen by LEXMORIX_CODEPAGE: "utf-8" (also when unset or empty) or
+    // "windows-1250". A value naming neither is reported on standard error, and UTF-8 is used.
     static const TextCodec& active();
-    static Kind kindFromName(QByteArrayView name);
+    // The codec a value of LEXMORIX_CODEPAGE names, letter case ignored ("utf-8", "utf8";
+    // "windows-1250", "cp1250", "1250"); UTF-8 for any other, and then `complaint`, if given,
+    // says what was wrong and what is accepted.
+    static Kind kindFromName(QByteArrayView name, QString* complaint = nullptr);
 
     Kind kind() const { return m_kind; }
     QString decode(QByteArrayView bytes) const;

@@ -14,8 +14,6 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 // What the program would otherwise inherit from this one: ignored signals (the file writer

@@ -9,9 +9,9 @@ namespace {
 
 const QDate kDayZero(1899, 12, 30);
 
-Clock& clockInForce()
+WallClock& clockInForce()
 {
-    static Clock clock = [] { return QDateTime::currentDateTime(); };
+    static WallClock clock = [] { return QDateTime::currentDateTime(); };
     return clock;
 }
 
@@ -39,7 +39,7 @@ DateTimeValue currentDateTimeValue()
     return DateTimeValue::fromDateTime(clockInForce()());
 }
 
-Clock replaceClock(Clock clock)
+WallClock replaceClock(WallClock clock)
 {
     return std::exchange(clockInForce(), std::move(clock));
 }

@@ -31,5 +31,5 @@ DateTimeValue currentDateTimeValue();
 
 // The clock the commands read: the system clock in the local time zone unless a test has put a
 // fixed moment in its place. Returns the clock it replaces, so the caller can put it back.
-using Clock = std::function<QDateTime()>;
-Clock replaceClock(Clock clock);
+using WallClock = std::function<QDateTime()>;
+WallClock replaceClock(WallClock clock);

@@ -24,14 +24,15 @@ void listFolders(TForm1& form, const QString& request)
     form.DirectoryListBox1.setDirectory(request);
     listing::writeAndLoad(form.DirectoryListBox1.items(),
                           QString::fromLatin1(listingTexts::directoryListFile),
-                          form.ComboBox1->items());
+                          form.ComboBox1->items(), form.files());
 }
 
 void listFiles(TForm1& form, const QString& request)
 {
     form.FileListBox1.applyRequest(request);
     listing::writeAndLoad(form.FileListBox1.items(),
-                          QString::fromLatin1(listingTexts::fileListFile), form.ComboBox1->items());
+                          QString::fromLatin1(listingTexts::fileListFile), form.ComboBox1->items(),
+                          form.files());
 }
 
 } // namespace

@@ -6,11 +6,12 @@
 
 namespace listing {
 
-void writeAndLoad(const ByteList& entries, const QString& fileName, ListModel& primary)
+void writeAndLoad(const ByteList& entries, const QString& fileName, ListModel& primary,
+                  const fileio::FileSystem& files)
 {
-    listFile::writeList(entries, fileName);
+    listFile::writeList(entries, fileName, fileio::Durability::Synced, nullptr, files);
     try {
-        listFile::readList(primary, fileName);
+        listFile::readList(primary, fileName, nullptr, files);
     } catch (const EFOpenError&) {
         // Another program may hold or have removed the file in between; the listing was saved.
     }

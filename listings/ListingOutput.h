@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "io/FileSystem.h"
+
 #include <QString>
 
 class ByteList;
@@ -10,7 +12,9 @@ namespace listing {
 
 // Writes a listing to its list file in the working directory and loads the file back into the
 // primary list. A file that cannot be created fails with EFCreateError and the list stays as it
-// is; a file that cannot be read back is passed over in silence, the list again unchanged.
-void writeAndLoad(const ByteList& entries, const QString& fileName, ListModel& primary);
+// is; a file that cannot be read back is passed over in silence, the list again unchanged. Both
+// the write and the read go through `files`.
+void writeAndLoad(const ByteList& entries, const QString& fileName, ListModel& primary,
+                  const fileio::FileSystem& files = fileio::FileSystem::host());
 
 } // namespace listing

@@ -155,7 +155,8 @@ void TForm1::AllFieldCursors1Click()
 
 void TForm1::SaveFields1Click()
 {
-    fieldLists::save(ComboBox1->items().entries(), ComboBox2->items().entries(), &dialogs());
+    fieldLists::save(ComboBox1->items().entries(), ComboBox2->items().entries(), &dialogs(),
+                     files());
 }
 
 void TForm1::Other1Click()

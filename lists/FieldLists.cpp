@@ -5,11 +5,12 @@
 
 namespace fieldLists {
 
-void save(const ByteList& primary, const ByteList& secondary, Dialogs* dialogs)
+void save(const ByteList& primary, const ByteList& secondary, Dialogs* dialogs,
+          const fileio::FileSystem& files)
 {
     listFile::writeLists({{&primary, QString::fromLatin1(listFile::primaryFile)},
                           {&secondary, QString::fromLatin1(listFile::secondaryFile)}},
-                         dialogs);
+                         dialogs, fileio::Durability::Synced, files);
 }
 
 } // namespace fieldLists

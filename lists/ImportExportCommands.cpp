@@ -14,7 +14,7 @@ void TForm1::OpenList1Click()
         return;
     ComboBox1->clear();
     try {
-        listFile::readList(ComboBox1->items(), *fileName, &dialogs());
+        listFile::readList(ComboBox1->items(), *fileName, &dialogs(), files());
     } catch (const EFOpenError&) {
         // A file that cannot be opened leaves the primary field empty, without a word.
     }
@@ -24,17 +24,18 @@ void TForm1::SaveListOtherName1Click()
 {
     if (const std::optional<QString> fileName = SaveDialog1.execute(dialogs()))
         listFile::writeList(ComboBox1->items().entries(), *fileName, fileio::Durability::Synced,
-                            &dialogs());
+                            &dialogs(), files());
 }
 
 void TForm1::SaveActual1Click()
 {
-    stagingBuffer::recordPair(Memo1, ComboBox1->text(), ComboBox2->text());
+    stagingBuffer::recordPair(Memo1, ComboBox1->text(), ComboBox2->text(), files());
 }
 
 void TForm1::SaveBoth1Click()
 {
-    stagingBuffer::saveBoth(Memo1, ComboBox1->items().entries(), ComboBox2->items().entries());
+    stagingBuffer::saveBoth(Memo1, ComboBox1->items().entries(), ComboBox2->items().entries(),
+                            files());
 }
 
 void TForm1::Open1Click()
@@ -43,11 +44,11 @@ void TForm1::Open1Click()
         const std::optional<QString> primary = OpenDialog3.execute(dialogs());
         if (!primary)
             return;
-        listFile::readList(ComboBox1->items(), *primary, &dialogs());
+        listFile::readList(ComboBox1->items(), *primary, &dialogs(), files());
         const std::optional<QString> secondary = OpenDialog3.execute(dialogs());
         if (!secondary)
             return;
-        listFile::readList(ComboBox2->items(), *secondary, &dialogs());
+        listFile::readList(ComboBox2->items(), *secondary, &dialogs(), files());
     } catch (const EFOpenError&) {
         // A file that cannot be opened ends the command without a word; a list not yet read
         // stays as it was.
@@ -60,10 +61,10 @@ void TForm1::Save1Click()
     if (!primary)
         return;
     listFile::writeList(ComboBox1->items().entries(), *primary, fileio::Durability::Synced,
-                        &dialogs());
+                        &dialogs(), files());
     const std::optional<QString> secondary = SaveDialog3.execute(dialogs());
     if (!secondary)
         return;
     listFile::writeList(ComboBox2->items().entries(), *secondary, fileio::Durability::Synced,
-                        &dialogs());
+                        &dialogs(), files());
 }

@@ -100,7 +100,7 @@ void produceWrittenForm(const ByteList& entries, const fileio::PieceWriter& writ
 }
 
 void writeLists(const std::vector<ListWrite>& writes, Dialogs* dialogs,
-                fileio::Durability durability)
+                fileio::Durability durability, const fileio::FileSystem& files)
 {
     QStringList paths;
     for (const ListWrite& one : writes)
@@ -116,7 +116,7 @@ void writeLists(const std::vector<ListWrite>& writes, Dialogs* dialogs,
                 [&](const fileio::PieceWriter& write) {
                     produceWrittenForm(*one.entries, write, meter.done);
                 },
-                durability);
+                durability, files);
         }
     };
     const std::vector<std::exception_ptr> failures = backgroundWork::run(
@@ -128,9 +128,9 @@ void writeLists(const std::vector<ListWrite>& writes, Dialogs* dialogs,
 }
 
 void writeList(const ByteList& entries, const QString& fileName, fileio::Durability durability,
-               Dialogs* dialogs)
+               Dialogs* dialogs, const fileio::FileSystem& files)
 {
-    writeLists({{&entries, fileName}}, dialogs, durability);
+    writeLists({{&entries, fileName}}, dialogs, durability, files);
 }
 
 namespace {
@@ -139,7 +139,8 @@ namespace {
 struct ReadCancelled {};
 
 // Reads the file's entries into `entries`, which only this thread touches meanwhile.
-void readEntries(ByteList& entries, const QString& fileName, backgroundWork::Meter& meter)
+void readEntries(ByteList& entries, const QString& fileName, backgroundWork::Meter& meter,
+                 const fileio::FileSystem& files)
 {
     try {
         fileio::readFileChunks(
@@ -154,7 +155,7 @@ void readEntries(ByteList& entries, const QString& fileName, backgroundWork::Met
                 entries.appendLines(chunk);
                 meter.done += chunk.size();
             },
-            [&](qint64 size) { meter.total = size; });
+            [&](qint64 size) { meter.total = size; }, files);
     } catch (const TextEnded&) {
     } catch (const ReadCancelled&) {
         entries.dropOpenLine(); // a line cut short is not an entry of the file
@@ -180,7 +181,8 @@ bool keepsWhatWasRead(const std::exception_ptr& failure)
 
 } // namespace
 
-std::vector<std::exception_ptr> readLists(const std::vector<ListRead>& reads, Dialogs* dialogs)
+std::vector<std::exception_ptr> readLists(const std::vector<ListRead>& reads, Dialogs* dialogs,
+                                          Cancel cancel, const fileio::FileSystem& files)
 {
     std::vector<ByteList> read;
     read.reserve(reads.size());
@@ -193,13 +195,14 @@ std::vector<std::exception_ptr> readLists(const std::vector<ListRead>& reads, Di
     }
     for (size_t i = 0; i < reads.size(); ++i) {
         works.push_back([&, i](backgroundWork::Meter& meter) {
-            readEntries(read[i], reads[i].fileName, meter);
+            readEntries(read[i], reads[i].fileName, meter, files);
         });
     }
-    const std::vector<std::exception_ptr> failures = backgroundWork::run(
-        dialogs,
-        {QStringLiteral("Reading"), paths.join(u'\n'), 0, ProgressRequest::Unit::Bytes, true},
-        std::move(works));
+    const std::vector<std::exception_ptr> failures =
+        backgroundWork::run(dialogs,
+                            {QStringLiteral("Reading"), paths.join(u'\n'), 0,
+                             ProgressRequest::Unit::Bytes, cancel == Cancel::Offered},
+                            std::move(works));
     for (size_t i = 0; i < reads.size(); ++i) {
         if (keepsWhatWasRead(failures[i]))
             reads[i].list->replaceEntries(std::move(read[i]));
@@ -207,9 +210,11 @@ std::vector<std::exception_ptr> readLists(const std::vector<ListRead>& reads, Di
     return failures;
 }
 
-void readList(ListModel& list, const QString& fileName, Dialogs* dialogs)
+void readList(ListModel& list, const QString& fileName, Dialogs* dialogs,
+              const fileio::FileSystem& files)
 {
-    const std::vector<std::exception_ptr> failures = readLists({{&list, fileName}}, dialogs);
+    const std::vector<std::exception_ptr> failures =
+        readLists({{&list, fileName}}, dialogs, Cancel::Offered, files);
     if (failures[0])
         std::rethrow_exception(failures[0]);
 }

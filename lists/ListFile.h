@@ -15,6 +15,7 @@ class Dialogs;
 class ListModel;
 
 // The list file: one entry per line, every line ending in CR LF, bytes kept exactly, no header.
+// Every read and write goes through `files` (see fileio::FileSystem).
 namespace listFile {
 
 // The written form of a list: each entry followed by CR LF.
@@ -52,7 +53,8 @@ template <typename Add> void split(QByteArrayView text, Add&& add)
 // while a progress lives.
 void writeList(const ByteList& entries, const QString& fileName,
                fileio::Durability durability = fileio::Durability::Synced,
-               Dialogs* dialogs = nullptr);
+               Dialogs* dialogs = nullptr,
+               const fileio::FileSystem& files = fileio::FileSystem::host());
 
 // Writes each list to its file, in order, as writeList, with one progress for all: a file that
 // cannot be written ends the whole, and the files after it are not tried.
@@ -61,7 +63,8 @@ struct ListWrite {
     QString fileName;
 };
 void writeLists(const std::vector<ListWrite>& writes, Dialogs* dialogs,
-                fileio::Durability durability = fileio::Durability::Synced);
+                fileio::Durability durability = fileio::Durability::Synced,
+                const fileio::FileSystem& files = fileio::FileSystem::host());
 
 // Read list: the file's entries, chunk by chunk, go into storage of their own, which replaces
 // the list's (with one view update) only once the read is over, so a file that cannot be opened
@@ -70,15 +73,20 @@ void writeLists(const std::vector<ListWrite>& writes, Dialogs* dialogs,
 // line": the entries read before it replace the list's all the same. With `dialogs` the read
 // runs beside the window, which shows its progress and stays painted; the user may cancel it,
 // and the entries read by then (whole lines only) replace the list's.
-void readList(ListModel& list, const QString& fileName, Dialogs* dialogs = nullptr);
+void readList(ListModel& list, const QString& fileName, Dialogs* dialogs = nullptr,
+              const fileio::FileSystem& files = fileio::FileSystem::host());
 
 // Reads each file into its list as readList, all at once, each on a thread of its own, with one
 // progress for all. Returns per read what ended it early (null when it did not), in order.
+// `Cancel::NotOffered` shows no Cancel: for reads the user did not ask for (the start load).
 struct ListRead {
     ListModel* list;
     QString fileName;
 };
-std::vector<std::exception_ptr> readLists(const std::vector<ListRead>& reads, Dialogs* dialogs);
+enum class Cancel { Offered, NotOffered };
+std::vector<std::exception_ptr>
+readLists(const std::vector<ListRead>& reads, Dialogs* dialogs, Cancel cancel = Cancel::Offered,
+          const fileio::FileSystem& files = fileio::FileSystem::host());
 
 // Fixed list file names, resolved in the working directory at each use.
 inline constexpr char primaryFile[] = "Phrase.log";

@@ -9,19 +9,23 @@
 
 namespace stagingBuffer {
 
-void recordPair(TMemo& buffer, QByteArrayView primary, QByteArrayView secondary)
+void recordPair(TMemo& buffer, QByteArrayView primary, QByteArrayView secondary,
+                const fileio::FileSystem& files)
 {
     const QByteArray marked = QByteArray(listTexts::translateMarker).append(secondary);
     buffer.addLines({primary, marked});
-    fileio::writeWholeFile(QString::fromLatin1(listTexts::actualFile), buffer.text());
+    fileio::writeWholeFile(QString::fromLatin1(listTexts::actualFile), buffer.text(),
+                           fileio::Durability::Synced, files);
 }
 
-void saveBoth(TMemo& buffer, const ByteList& primary, const ByteList& secondary)
+void saveBoth(TMemo& buffer, const ByteList& primary, const ByteList& secondary,
+              const fileio::FileSystem& files)
 {
     QByteArray text = listFile::writtenForm(primary);
     text += listFile::writtenForm(secondary);
     buffer.replace(text);
-    fileio::writeWholeFile(QString::fromLatin1(listTexts::bothFile), buffer.text());
+    fileio::writeWholeFile(QString::fromLatin1(listTexts::bothFile), buffer.text(),
+                           fileio::Durability::Synced, files);
 }
 
 } // namespace stagingBuffer

@@ -38,6 +38,72 @@ Alignment fromQt(Qt::Alignment alignment)
     return Alignment::Left;
 }
 
+// The editor measures in pixels of 1/96 inch, RTF in twips of 1/1440: 15 twips a pixel, kept as
+// a fraction so that every twip comes back.
+constexpr qreal kTwipsPerPixel = 15;
+
+qreal pixels(int twips)
+{
+    return twips / kTwipsPerPixel;
+}
+
+int twips(qreal pixels)
+{
+    return int(std::lround(pixels * kTwipsPerPixel));
+}
+
+// A line of 240 twips in RTF's line spacing is one single line, 100 % to the editor.
+constexpr qreal kTwipsPerPercent = 2.4;
+
+QTextBlockFormat toQt(const richText::Paragraph& paragraph)
+{
+    QTextBlockFormat block;
+    block.setAlignment(toQt(paragraph.alignment));
+    const richText::ParagraphSpacing& spacing = paragraph.spacing;
+    if (spacing == richText::ParagraphSpacing{})
+        return block;
+    block.setLeftMargin(pixels(spacing.leftIndent));
+    block.setRightMargin(pixels(spacing.rightIndent));
+    block.setTextIndent(pixels(spacing.firstLineIndent));
+    block.setTopMargin(pixels(spacing.spaceBefore));
+    block.setBottomMargin(pixels(spacing.spaceAfter));
+    if (spacing.lineSpacing != 0 && spacing.lineMultiple)
+        block.setLineHeight(std::abs(spacing.lineSpacing) / kTwipsPerPercent,
+                            QTextBlockFormat::ProportionalHeight);
+    else if (spacing.lineSpacing > 0)
+        block.setLineHeight(pixels(spacing.lineSpacing), QTextBlockFormat::MinimumHeight);
+    else if (spacing.lineSpacing < 0)
+        block.setLineHeight(pixels(-spacing.lineSpacing), QTextBlockFormat::FixedHeight);
+    return block;
+}
+
+richText::ParagraphSpacing spacingOf(const QTextBlockFormat& block)
+{
+    richText::ParagraphSpacing spacing;
+    spacing.leftIndent = twips(block.leftMargin());
+    spacing.rightIndent = twips(block.rightMargin());
+    spacing.firstLineIndent = twips(block.textIndent());
+    spacing.spaceBefore = twips(block.topMargin());
+    spacing.spaceAfter = twips(block.bottomMargin());
+    switch (block.lineHeightType()) {
+    case QTextBlockFormat::ProportionalHeight:
+        if (block.lineHeight() != 100) {
+            spacing.lineSpacing = int(std::lround(block.lineHeight() * kTwipsPerPercent));
+            spacing.lineMultiple = true;
+        }
+        break;
+    case QTextBlockFormat::MinimumHeight:
+        spacing.lineSpacing = twips(block.lineHeight());
+        break;
+    case QTextBlockFormat::FixedHeight:
+        spacing.lineSpacing = -twips(block.lineHeight());
+        break;
+    default:
+        break;
+    }
+    return spacing;
+}
+
 QTextCharFormat toQt(const richText::CharFormat& format)
 {
     QTextCharFormat result;
@@ -99,8 +165,7 @@ std::size_t append(QTextDocument& target, const richText::Document& document, st
     std::size_t next = first;
     while (next < document.paragraphs.size()) {
         const richText::Paragraph& paragraph = document.paragraphs[next];
-        QTextBlockFormat block;
-        block.setAlignment(toQt(paragraph.alignment));
+        const QTextBlockFormat block = toQt(paragraph);
         if (next == 0)
             cursor.setBlockFormat(block);
         else
@@ -123,6 +188,7 @@ richText::Document read(const QTextDocument& source)
     for (QTextBlock block = source.begin(); block.isValid(); block = block.next()) {
         richText::Paragraph paragraph;
         paragraph.alignment = fromQt(block.blockFormat().alignment());
+        paragraph.spacing = spacingOf(block.blockFormat());
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())

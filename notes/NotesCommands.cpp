@@ -28,7 +28,7 @@ void TForm1::OpenAs1Click()
     try {
         if (const std::optional<QString> fileName = OpenDialog2.execute(dialogs())) {
             richText::Document document =
-                notesFile::load(*fileName, m_codec, richText::Alignment::Center);
+                notesFile::load(*fileName, m_codec, richText::Alignment::Center, files());
             editorLoading::show(*RichEdit1, std::move(document));
             // A loaded document is read from its beginning, the first time as every time.
             RichEdit1->setTextCursor(QTextCursor(RichEdit1->document()));
@@ -50,7 +50,7 @@ void TForm1::SaveAs1Click()
     if (!fileName)
         return;
     editorLoading::finish(*RichEdit1);
-    notesFile::save(*fileName, editorDocument::read(*RichEdit1->document()));
+    notesFile::save(*fileName, editorDocument::read(*RichEdit1->document()), files());
     setCloseEditorEnabled(*this, false);
 }
 

@@ -8,8 +8,7 @@
 #include "notes/RtfReader.h"
 #include "notes/RtfWriter.h"
 
-#include <QFileInfo>
-
+#include <limits>
 #include <new>
 
 namespace notesFile {
@@ -66,25 +65,75 @@ namespace {
     throw EOutOfResources(QString::fromLatin1(notesTexts::failedToLoadStream));
 }
 
+// MemAvailable of /proc/meminfo: what the system can give without swapping. Without it, nothing
+// stops a load here (the reader's own bounds still hold).
+qint64 availableMemory()
+{
+    static const qint64 kUnknown = std::numeric_limits<qint64>::max();
+    QByteArray info;
+    try {
+        info = fileio::readWholeFile(QStringLiteral("/proc/meminfo"));
+    } catch (const Exception&) {
+        return kUnknown;
+    }
+    const qsizetype at = info.indexOf("MemAvailable:");
+    if (at < 0)
+        return kUnknown;
+    const qsizetype end = info.indexOf('\n', at);
+    bool ok = false;
+    const qint64 kilobytes =
+        info.mid(at + 13, end - at - 13).trimmed().chopped(2).trimmed().toLongLong(&ok);
+    return ok ? kilobytes * 1024 : kUnknown;
+}
+
 } // namespace
 
-Document load(const QString& fileName, const TextCodec& codec, richText::Alignment plainAlignment)
+bool fitsInMemory(qint64 bytes)
 {
-    if (QFileInfo(fileio::fullPath(fileName)).size() > kMaxFileBytes)
-        failLoad();
+    return bytes <= kTextLimit && bytes <= availableMemory() / kMemoryPerFileByte;
+}
+
+QByteArray readBytes(const QString& fileName, const fileio::FileSystem& files)
+{
+    QByteArray bytes;
+    qint64 bound = 0;
     try {
-        const QByteArray bytes = fileio::readWholeFile(fileName);
-        if (bytes.size() > kMaxFileBytes)
-            failLoad(); // it grew after it was measured
-        return fromBytes(bytes, codec, plainAlignment);
+        fileio::readFileChunks(
+            fileName,
+            [&](QByteArrayView chunk) {
+                // A file whose size said nothing is measured as it comes.
+                if (bytes.size() + chunk.size() > bound &&
+                    !fitsInMemory(bound = bytes.size() + chunk.size()))
+                    failLoad();
+                bytes.append(chunk);
+            },
+            [&](qint64 size) {
+                if (!fitsInMemory(size))
+                    failLoad();
+                bound = size;
+                bytes.reserve(qsizetype(size));
+            },
+            files);
     } catch (const EReadError&) {
         failLoad();
     } catch (const std::bad_alloc&) {
         failLoad();
     }
+    return bytes;
 }
 
-void save(const QString& fileName, const Document& document)
+Document load(const QString& fileName, const TextCodec& codec, richText::Alignment plainAlignment,
+              const fileio::FileSystem& files)
+{
+    const QByteArray bytes = readBytes(fileName, files);
+    try {
+        return fromBytes(bytes, codec, plainAlignment);
+    } catch (const std::bad_alloc&) {
+        failLoad();
+    }
+}
+
+void save(const QString& fileName, const Document& document, const fileio::FileSystem& files)
 {
     QByteArray bytes;
     try {
@@ -93,7 +142,7 @@ void save(const QString& fileName, const Document& document)
         throw EOutOfResources(QString::fromLatin1(notesTexts::failedToSaveStream));
     }
     try {
-        fileio::writeWholeFile(fileName, bytes);
+        fileio::writeWholeFile(fileName, bytes, fileio::Durability::Synced, files);
     } catch (const EWriteError&) {
         throw EOutOfResources(QString::fromLatin1(notesTexts::failedToSaveStream));
     }

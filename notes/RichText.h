@@ -37,8 +37,27 @@ struct Run {
     friend bool operator==(const Run&, const Run&) = default;
 };
 
+// A paragraph's indents and spacing in twips (1/1440 inch), as RTF gives them.
+struct ParagraphSpacing {
+    int leftIndent = 0;
+    int rightIndent = 0;
+    int firstLineIndent = 0; // from the left indent; below 0 the first line hangs
+    int spaceBefore = 0;
+    int spaceAfter = 0;
+    // 0: single lines. Otherwise lines at least lineSpacing apart, or exactly -lineSpacing when
+    // it is below 0; with lineMultiple, lineSpacing / 240 single lines apart.
+    int lineSpacing = 0;
+    bool lineMultiple = false;
+
+    friend bool operator==(const ParagraphSpacing&, const ParagraphSpacing&) = default;
+};
+
+// The largest indent or spacing kept, 22 inches (what word processors allow).
+inline constexpr int kMaxTwips = 31680;
+
 struct Paragraph {
     Alignment alignment = Alignment::Left;
+    ParagraphSpacing spacing;
     std::vector<Run> runs; // never two neighbours with the same format, never an empty run
 
     QString text() const;

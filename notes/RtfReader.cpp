@@ -15,7 +15,6 @@ namespace {
 using richText::Alignment;
 using richText::CharFormat;
 using richText::Document;
-using richText::Paragraph;
 using richText::Rgb;
 
 // Real documents nest a few dozen groups deep; far deeper is not a document.
@@ -37,6 +36,7 @@ struct State {
     int colour = -1;
     int background = -1;
     Alignment alignment = Alignment::Left;
+    richText::ParagraphSpacing spacing;
     int unicodeSkip = 1;
     bool fontEntryOpen = false; // inside the font table: an entry is being read
 };
@@ -95,6 +95,9 @@ struct Keyword {
 // The character styles a style switch names, by index.
 enum Style { Bold, Italic, Underline, StrikeOut, Hidden };
 
+// The paragraph indents and spacings a control word sets, by index.
+enum Spacing { LeftIndent, RightIndent, FirstLineIndent, SpaceBefore, SpaceAfter, LineSpacing };
+
 class Reader {
 public:
     explicit Reader(QByteArrayView bytes) : m_data(bytes) {}
@@ -131,6 +134,9 @@ private:
     void setBackground(const ControlWord& word, int);
     void plainCharacters(const ControlWord&, int);
     void setAlignment(const ControlWord&, int alignment);
+    void resetParagraph(const ControlWord&, int);
+    void setSpacing(const ControlWord& word, int which);
+    void setLineMultiple(const ControlWord& word, int);
     void unicodeCharacter(const ControlWord& word, int);
     void setUnicodeSkip(const ControlWord& word, int);
     void setAnsiCodePage(const ControlWord& word, int);
@@ -163,6 +169,11 @@ private:
     void appendText(QStringView text);
     void appendChar(char16_t c) { appendText(QStringView(&c, 1)); }
     void endParagraph();
+    void takeParagraphFormat(richText::Paragraph& paragraph) const
+    {
+        paragraph.alignment = m_state.alignment;
+        paragraph.spacing = m_state.spacing;
+    }
     CharFormat currentFormat() const;
     int currentCodePage() const;
 
@@ -259,7 +270,16 @@ const std::vector<Keyword>& Reader::textKeywords()
         {"cb", &Reader::setBackground},
         {"chcbpat", &Reader::setBackground},
         {"plain", &Reader::plainCharacters},
-        {"pard", &Reader::setAlignment, int(Alignment::Left)},
+        {"pard", &Reader::resetParagraph},
+        {"li", &Reader::setSpacing, LeftIndent},
+        {"lin", &Reader::setSpacing, LeftIndent},
+        {"ri", &Reader::setSpacing, RightIndent},
+        {"rin", &Reader::setSpacing, RightIndent},
+        {"fi", &Reader::setSpacing, FirstLineIndent},
+        {"sb", &Reader::setSpacing, SpaceBefore},
+        {"sa", &Reader::setSpacing, SpaceAfter},
+        {"sl", &Reader::setSpacing, LineSpacing},
+        {"slmult", &Reader::setLineMultiple},
         {"ql", &Reader::setAlignment, int(Alignment::Left)},
         {"qc", &Reader::setAlignment, int(Alignment::Center)},
         {"qr", &Reader::setAlignment, int(Alignment::Right)},
@@ -327,7 +347,7 @@ std::optional<Document> Reader::run()
     if (m_document.paragraphs.size() > 1 && m_document.paragraphs.back().runs.empty())
         m_document.paragraphs.pop_back(); // the last paragraph mark ends the text
     else
-        m_document.paragraphs.back().alignment = m_state.alignment;
+        takeParagraphFormat(m_document.paragraphs.back());
     m_document.normalise();
     return std::move(m_document);
 }
@@ -563,6 +583,44 @@ void Reader::setAlignment(const ControlWord&, int alignment)
     m_state.alignment = Alignment(alignment);
 }
 
+void Reader::resetParagraph(const ControlWord&, int)
+{
+    m_state.alignment = Alignment::Left;
+    m_state.spacing = richText::ParagraphSpacing{};
+}
+
+void Reader::setSpacing(const ControlWord& word, int which)
+{
+    using richText::kMaxTwips;
+    richText::ParagraphSpacing& spacing = m_state.spacing;
+    const int value = std::clamp(word.parameter, -kMaxTwips, kMaxTwips);
+    switch (Spacing(which)) {
+    case LeftIndent:
+        spacing.leftIndent = value;
+        break;
+    case RightIndent:
+        spacing.rightIndent = value;
+        break;
+    case FirstLineIndent:
+        spacing.firstLineIndent = value;
+        break;
+    case SpaceBefore:
+        spacing.spaceBefore = std::max(value, 0);
+        break;
+    case SpaceAfter:
+        spacing.spaceAfter = std::max(value, 0);
+        break;
+    case LineSpacing:
+        spacing.lineSpacing = value;
+        break;
+    }
+}
+
+void Reader::setLineMultiple(const ControlWord& word, int)
+{
+    m_state.spacing.lineMultiple = word.on();
+}
+
 void Reader::unicodeCharacter(const ControlWord& word, int)
 {
     if (word.hasParameter && word.parameter >= -32768 && word.parameter <= 65535)
@@ -761,7 +819,7 @@ void Reader::appendText(QStringView text)
 void Reader::endParagraph()
 {
     flushBytes(Flush::Whole);
-    m_document.paragraphs.back().alignment = m_state.alignment;
+    takeParagraphFormat(m_document.paragraphs.back());
     m_document.paragraphs.emplace_back();
 }
 

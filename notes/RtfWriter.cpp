@@ -47,6 +47,7 @@ private:
     int fontIndex(const QString& family, int codePage);
     int colourIndex(Rgb colour);
     void writeBody();
+    void writeSpacing(const richText::ParagraphSpacing& spacing);
     void writeText(QStringView text, const codePages::Encoder& encoder);
 
     const Document& m_document;
@@ -158,6 +159,21 @@ void Writer::writeText(QStringView text, const codePages::Encoder& encoder)
     }
 }
 
+void Writer::writeSpacing(const richText::ParagraphSpacing& spacing)
+{
+    const std::pair<const char*, int> words[] = {
+        {"\\li", spacing.leftIndent},      {"\\ri", spacing.rightIndent},
+        {"\\fi", spacing.firstLineIndent}, {"\\sb", spacing.spaceBefore},
+        {"\\sa", spacing.spaceAfter},      {"\\sl", spacing.lineSpacing},
+    };
+    for (const auto& [word, value] : words) {
+        if (value != 0)
+            appendWord(m_body, word, value);
+    }
+    if (spacing.lineSpacing != 0)
+        appendWord(m_body, "\\slmult", spacing.lineMultiple ? 1 : 0);
+}
+
 void Writer::writeBody()
 {
     qsizetype characters = 0;
@@ -182,6 +198,7 @@ void Writer::writeBody()
             m_body.append("\\qj");
             break;
         }
+        writeSpacing(paragraph.spacing);
         for (const richText::Run& run : paragraph.runs) {
             const CharFormat& format = run.format;
             for (const Segment& segment : segments(run.text)) {

@@ -3,6 +3,7 @@
 // lists and writes them to "autoreg.log" and "autoreg_2.log".
 #include "app/Lexmora.h"
 #include "dialogs/Dialogs.h"
+#include "dialogs/LongWork.h"
 #include "fields/TComboBox.h"
 #include "io/IntegerConversion.h"
 #include "lists/ListFile.h"
@@ -10,9 +11,13 @@
 #include "registry/RegistryTexts.h"
 #include "registry/TTimer.h"
 
+#include <QPointer>
+
+#include <limits>
+
 void TForm1::createTimer1()
 {
-    Timer1 = new TTimer(this);
+    Timer1 = new TTimer(this, std::numeric_limits<int>::max(), m_clock);
     Timer1->setInterval(registryTexts::timerInitialInterval);
     Timer1->setOnTimer([this] { deliverTick(); });
 }
@@ -21,8 +26,17 @@ void TForm1::deliverTick()
 {
     // While the error report of a failed tick is open, the ticks that fall due are dropped
     // rather than piling one report on another; every other dialog lets them through.
-    if (m_tickReports.isOpen() || deferredUntilWorkEnds(&TForm1::Timer1Timer))
+    if (m_tickReports.isOpen())
         return;
+    // Ticks that fall due during long work wait until it is over, and then come once.
+    if (longWork::running()) {
+        longWork::deferOnce(&m_tickReports, [window = QPointer<TForm1>(this)] {
+            if (window)
+                window->deliverTick();
+        });
+        return;
+    }
+    const longWork::Command command;
     const std::optional<QString> failure = runGuarded(&TForm1::Timer1Timer);
     if (!failure || !m_tickReports.mayOpen())
         return;
@@ -61,9 +75,9 @@ void TForm1::Timer1Timer()
     ComboBox1->items().append(ComboBox1->text());
     listFile::writeList(ComboBox1->items().entries(),
                         QString::fromLatin1(registryTexts::primaryLog), fileio::Durability::Synced,
-                        &dialogs());
+                        &dialogs(), files());
     ComboBox2->items().append(ComboBox1->text());
     listFile::writeList(ComboBox2->items().entries(),
                         QString::fromLatin1(registryTexts::secondaryLog),
-                        fileio::Durability::Synced, &dialogs());
+                        fileio::Durability::Synced, &dialogs(), files());
 }

@@ -5,13 +5,10 @@
 
 #include <algorithm>
 
-TTimer::TTimer(QObject* parent, int longestCountdown)
-    : QObject(parent), m_longestCountdown(std::max(1, longestCountdown))
+TTimer::TTimer(QObject* parent, int longestCountdown, Clock& clock)
+    : QObject(parent), m_countdown(clock.countdown([this] { partElapsed(); })),
+      m_longestCountdown(std::max(1, longestCountdown))
 {
-    // A coarse timer may fire up to 5 % early; a tick comes one full interval later.
-    m_countdown.setTimerType(Qt::PreciseTimer);
-    m_countdown.setSingleShot(true);
-    connect(&m_countdown, &QTimer::timeout, this, &TTimer::partElapsed);
 }
 
 void TTimer::setEnabled(bool enabled)
@@ -39,13 +36,13 @@ void TTimer::setOnTimer(std::function<void()> handler)
 void TTimer::restart()
 {
     restartCountdown();
-    if (mayTick() && !m_countdown.isActive())
+    if (mayTick() && !m_countdown->isActive())
         throw EOutOfResources(QString::fromLatin1(kNotEnoughTimers));
 }
 
 void TTimer::restartCountdown()
 {
-    m_countdown.stop();
+    m_countdown->stop();
     // An interval of 0 never ticks (QTimer would fire on every pass of the event loop).
     if (!mayTick())
         return;
@@ -57,8 +54,7 @@ bool TTimer::startPart()
 {
     const auto part = int(std::min<std::uint64_t>(m_remaining, std::uint64_t(m_longestCountdown)));
     m_remaining -= std::uint64_t(part);
-    m_countdown.start(part);
-    return m_countdown.isActive();
+    return m_countdown->start(part);
 }
 
 void TTimer::partElapsed()
@@ -77,7 +73,7 @@ void TTimer::partElapsed()
 
 std::int64_t TTimer::remainingTime() const
 {
-    if (!m_countdown.isActive())
+    if (!m_countdown->isActive())
         return -1;
-    return std::int64_t(m_countdown.remainingTime()) + std::int64_t(m_remaining);
+    return std::int64_t(m_countdown->remaining()) + std::int64_t(m_remaining);
 }

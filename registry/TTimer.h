@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "clock/Clock.h"
+
 #include <QObject>
-#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -13,7 +14,7 @@
 // setting a new one drops the running countdown and, when the timer may then tick, starts a new
 // countdown of the full interval. The interval is an unsigned 32-bit count; countdowns longer
 // than the host timer takes are run as a chain of shorter ones, so a tick still comes one full
-// interval after the last.
+// interval after the last. The countdowns run on `clock`.
 // The tick handler runs on the GUI thread and must not throw.
 class TTimer : public QObject {
     Q_OBJECT
@@ -23,7 +24,8 @@ public:
     // `longestCountdown`: the longest single countdown the host timer is given, in
     // milliseconds (tests shorten it to see the chaining).
     explicit TTimer(QObject* parent = nullptr,
-                    int longestCountdown = std::numeric_limits<int>::max());
+                    int longestCountdown = std::numeric_limits<int>::max(),
+                    Clock& clock = Clock::host());
 
     // Setting a new value fails with EOutOfResources (kNotEnoughTimers) when the host refuses
     // the countdown; no ticks come then.
@@ -37,7 +39,7 @@ public:
     void restartCountdown();
 
     // Whether a countdown is running, and the milliseconds left of it (-1 when none runs).
-    bool isCounting() const { return m_countdown.isActive(); }
+    bool isCounting() const { return m_countdown->isActive(); }
     std::int64_t remainingTime() const;
 
 private:
@@ -46,7 +48,7 @@ private:
     bool startPart();
     void partElapsed();
 
-    QTimer m_countdown;
+    std::unique_ptr<Countdown> m_countdown;
     const int m_longestCountdown;
     bool m_enabled = false;
     std::uint32_t m_interval = 1000;

@@ -3,11 +3,11 @@
 
 bool TickReports::mayOpen() const
 {
-    return !m_open && (!m_lastClosed.isValid() || m_lastClosed.hasExpired(m_quietMs));
+    return !m_open && (!m_lastClosed || m_clock.now() - *m_lastClosed > m_quietMs);
 }
 
 void TickReports::closed()
 {
     m_open = false;
-    m_lastClosed.start();
+    m_lastClosed = m_clock.now();
 }

@@ -4,8 +4,9 @@
 #   tools/install-deps.sh fuzz   also installs clang and libFuzzer for the fuzz targets.
 #   tools/install-deps.sh ci     also installs clang-format for the style check.
 set -eu
+# dpkg-dev and file are for tools/package.sh: CPack's Debian packager needs both.
 packages="g++ cmake ninja-build qt6-base-dev qt6-base-private-dev libqt6sql6-sqlite libsqlite3-dev
-libgsf-1-dev fonts-dejavu-core dpkg-dev fonts-liberation2 fonts-comic-neue"
+libgsf-1-dev fonts-dejavu-core dpkg-dev file fonts-liberation2 fonts-comic-neue"
 if [ "${1:-}" = "fuzz" ]; then
   # libclang-rt-14-dev holds libFuzzer and the sanitizer runtimes clang links.
   packages="$packages clang libclang-rt-14-dev"

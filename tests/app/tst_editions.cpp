@@ -2,7 +2,7 @@
 // The two editions side by side: the commands they share write the same files, and they differ
 // only in the controls, menus, rule and geometry the reduced edition leaves out or moves.
 #include "app/Lexmora.h"
-#include "dialogs/TStatusBar.h"
+#include "app/TStatusBar.h"
 #include "fields/FieldEdit.h"
 #include "fields/TComboBox.h"
 #include "support/TestWorkspace.h"

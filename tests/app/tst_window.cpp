@@ -2,7 +2,7 @@
 #include "app/AppTexts.h"
 #include "app/Application.h"
 #include "app/Lexmora.h"
-#include "dialogs/TStatusBar.h"
+#include "app/TStatusBar.h"
 #include "fields/DropDownList.h"
 #include "fields/FieldEdit.h"
 #include "fields/ShownText.h"
@@ -40,10 +40,12 @@ bool isWebStyle(const TComboBox& field)
     return edit->palette().color(QPalette::Text) == QColor(0, 0, 255) && edit->font().underline();
 }
 
-bool isPlainBlack(const TComboBox& field)
+bool isPlain(const TComboBox& field)
 {
     const FieldEdit* edit = field.lineEdit();
-    return edit->palette().color(QPalette::Text) == QColor(0, 0, 0) && !edit->font().underline();
+    // "Black" on the tooltip colour: the tooltip text colour.
+    return edit->palette().color(QPalette::Text) == edit->palette().color(QPalette::ToolTipText) &&
+           !edit->font().underline();
 }
 
 // Three pairs in the two fields; the primary field's list is then opened with its drop button.
@@ -487,6 +489,10 @@ void TestWindow::outsidePressClosesDroppedList()
         QCOMPARE(popup, nullptr);
     }
     QCOMPARE(form.SpeedButton1->isDown(), target == u"Data Take");
+    if (target == u"Data Take") { // the click asks for a pair; no answer is needed here
+        window.dialogs.cancelPrompt();
+        window.dialogs.cancelPrompt();
+    }
     QTest::mouseRelease(topLevel->windowHandle(), Qt::LeftButton, {}, inWindow);
     QCOMPARE(dataTake.size(), target == u"Data Take" ? 1 : 0);
 }
@@ -733,7 +739,7 @@ void TestWindow::webColouring()
     QVERIFY(isWebStyle(*form.ComboBox1));
     for (int i = 0; i < 18; ++i)
         WindowFixture::press(*form.ComboBox1, Qt::Key_Backspace);
-    QVERIFY(isPlainBlack(*form.ComboBox1));
+    QVERIFY(isPlain(*form.ComboBox1));
 
     WindowFixture::type(*form.ComboBox1, u"HTTP://"_qs);
     QVERIFY(!isWebStyle(*form.ComboBox1));

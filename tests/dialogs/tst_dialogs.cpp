@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The dialogs a person sees, opened for real and read while they are open.
+#include "dialogs/InputHold.h"
+#include "dialogs/InputQuery.h"
 #include "dialogs/MessageText.h"
 #include "dialogs/QtDialogs.h"
+#include "support/ManualClock.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -24,6 +30,12 @@ private slots:
     void messageBoxText_data();
     void messageBoxText();
     void longReportIsCutWithTheWholeTextInDetails();
+    void messageBoxShown_data();
+    void messageBoxShown();
+    void reportThatFitsHasOneButton();
+    void promptKeepsTheFirstLineOfWhatIsPasted_data();
+    void promptKeepsTheFirstLineOfWhatIsPasted();
+    void promptTextBoxIsNamedByTheLabel();
     void progressShowsOnlyForLongWork_data();
     void progressShowsOnlyForLongWork();
 };
@@ -33,6 +45,7 @@ namespace {
 struct ShownBox {
     QString text;
     QString details;
+    QStringList buttons;
     std::optional<Qt::TextFormat> format;
 };
 
@@ -49,6 +62,8 @@ ShownBox readBox(const std::function<void()>& show)
                 shown.text = label->text();
                 shown.format = label->textFormat();
             }
+            for (QAbstractButton* button : box->buttons())
+                shown.buttons << button->text();
             // The details as the user sees them, after a click on the details button.
             for (QAbstractButton* button : box->buttons()) {
                 if (box->buttonRole(button) == QMessageBox::ActionRole)
@@ -137,18 +152,124 @@ void TestDialogs::longReportIsCutWithTheWholeTextInDetails()
     QCOMPARE(lines.join(QString()), text);
 }
 
+void TestDialogs::messageBoxShown_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("whole");
+
+    const QString report =
+        u"Cannot create file \"/home/someone/lists/Phrase.log\". No such file or "
+        "directory."_qs;
+    QTest::newRow("a report of two lines") << report << report << true;
+    QTest::newRow("a long path, after a slash")
+        << u"Cannot create file \"/home/someone/a-folder-with-a-long-name/another-folder/"
+           "Phrase.log\"."_qs
+        << u"Cannot create file \"/home/someone/a-folder-with-a-long-name/another-folder/\n"
+           "Phrase.log\"."_qs
+        << true;
+    QTest::newRow("no slash to break at")
+        << QString(70, u'x') << QString(60, u'x') + u'\n' + QString(10, u'x') << true;
+    QTest::newRow("too many lines") << u"1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11"_qs
+                                    << u"1\n2\n3\n4\n5\n6\n7\n8\n9\n10\u2026"_qs << false;
+}
+
+void TestDialogs::messageBoxShown()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QFETCH(bool, whole);
+    const BoxText box = ::messageBoxShown(text, QtDialogs::kReportWidth, QtDialogs::kReportLines);
+    QCOMPARE(box.shown, shown);
+    QCOMPARE(box.whole, whole);
+}
+
+// The report of a file that cannot be written: one button, the text as it is, for the box to
+// wrap at its blanks.
+void TestDialogs::reportThatFitsHasOneButton()
+{
+    QtDialogs dialogs(nullptr);
+    const QString text = u"Cannot create file \"/tmp/a/Phrase.log\". No such file or directory."_qs;
+    const ShownBox shown = readBox([&] { dialogs.showError(QStringLiteral("Lexmorix"), text); });
+    QCOMPARE(shown.text, text);
+    QCOMPARE(shown.buttons, QStringList{u"OK"_qs});
+    QCOMPARE(shown.details, QString());
+}
+
+void TestDialogs::promptKeepsTheFirstLineOfWhatIsPasted_data()
+{
+    QTest::addColumn<QString>("preset");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<int>("caretAfter");
+    QTest::newRow("into an empty box") << QString() << 0 << u"first\nsecond"_qs << u"first"_qs << 5;
+    QTest::newRow("CR LF") << QString() << 0 << u"first\r\nsecond"_qs << u"first"_qs << 5;
+    QTest::newRow("a NUL") << QString() << 0 << u"fir\0st"_qs << u"fir"_qs << 3;
+    QTest::newRow("between two words") << u"ab"_qs << 1 << u"xa\nb"_qs << u"axab"_qs << 3;
+    QTest::newRow("a break first") << u"ab"_qs << 2 << u"\nsecond"_qs << u"ab"_qs << 2;
+    QTest::newRow("one line") << u"ab"_qs << 2 << u"cd"_qs << u"abcd"_qs << 4;
+}
+
+// As in the fields: the text up to the first line break, the rest left out, with a real
+// Ctrl+V.
+void TestDialogs::promptKeepsTheFirstLineOfWhatIsPasted()
+{
+    QFETCH(QString, preset);
+    QFETCH(int, caret);
+    QFETCH(QString, pasted);
+    QFETCH(QString, kept);
+    QFETCH(int, caretAfter);
+    InputQuery prompt(u"Data Take"_qs, u"Field(1)"_qs, preset);
+    prompt.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&prompt));
+    prompt.edit()->setCursorPosition(caret);
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(prompt.edit(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(prompt.text(), kept);
+    QCOMPARE(prompt.edit()->cursorPosition(), caretAfter);
+    // Typing goes on from there.
+    QTest::keyClick(prompt.edit(), Qt::Key_Z);
+    QCOMPARE(prompt.text(), QString(kept).insert(caretAfter, u'z'));
+}
+
+void TestDialogs::promptTextBoxIsNamedByTheLabel()
+{
+    InputQuery prompt(u"Data Take"_qs, u"Field(1)"_qs, u"preset"_qs);
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(prompt.edit());
+    QVERIFY(box);
+    QCOMPARE(box->role(), QAccessible::EditableText);
+    QCOMPARE(box->text(QAccessible::Name), u"Field(1)"_qs);
+    QCOMPARE(box->text(QAccessible::Value), u"preset"_qs);
+}
+
 void TestDialogs::progressShowsOnlyForLongWork_data()
 {
     QTest::addColumn<bool>("cancellable");
-    QTest::newRow("a read: Esc cancels") << true;
-    QTest::newRow("a save: nothing cancels") << false;
+    QTest::newRow("a read: a click on Cancel stops it") << true;
+    QTest::newRow("a save: nothing stops it") << false;
 }
 
+// The progress comes after half a second, takes no keyboard focus and leaves the window's keys
+// and clicks for after the work: a Space, Return or Escape typed meanwhile never presses its
+// Cancel. Only a deliberate click on Cancel stops what may be stopped.
 void TestDialogs::progressShowsOnlyForLongWork()
 {
     QFETCH(bool, cancellable);
+    inputHold::install();
     QWidget owner;
-    QtDialogs dialogs(&owner);
+    auto* edit = new QLineEdit(&owner);
+    auto* button = new QPushButton(QStringLiteral("Go"), &owner);
+    button->move(0, 40);
+    int clicks = 0;
+    button->setFocusPolicy(Qt::NoFocus);
+    connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    owner.show();
+    owner.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&owner));
+    edit->setFocus();
+    ManualClock clock;
+    QtDialogs dialogs(&owner, clock);
     const auto shownWindow = [&]() -> QDialog* {
         auto* window = owner.findChild<QDialog*>(QStringLiteral("progress"));
         return window && window->isVisible() ? window : nullptr;
@@ -158,24 +279,51 @@ void TestDialogs::progressShowsOnlyForLongWork()
                                ProgressRequest::Unit::Bytes, cancellable});
     QVERIFY(Progress::anyRunning());
     progress->advance(1024);
+    clock.advance(499);
+    progress->advance(1536);
     QVERIFY(!shownWindow()); // quick work shows nothing
-    QThread::msleep(600);
+    clock.advance(1);
     progress->advance(2048);
     QDialog* window = shownWindow();
     QVERIFY(window);
-    QVERIFY(window->isModal());
+    QVERIFY(!window->isModal());
+    QVERIFY(window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    const QList<QWidget*> parts = window->findChildren<QWidget*>();
+    QVERIFY(std::none_of(parts.begin(), parts.end(),
+                         [](const QWidget* part) { return part->focusPolicy() != Qt::NoFocus; }));
+    QVERIFY(window->testAttribute(Qt::WA_ShowWithoutActivating));
+    edit->setFocus(); // the offscreen platform activates every window it shows
     const auto* count = window->findChild<QLabel*>(QStringLiteral("count"));
     QVERIFY(count);
     QCOMPARE(
         count->text(),
         QStringLiteral("%1 of %2 bytes").arg(QLocale().toString(2048), QLocale().toString(4096)));
+
+    // Typed while the work goes on: held, even where the desktop gave the progress the
+    // keyboard after all (the offscreen platform activates every window it shows).
+    QTest::keyClicks(edit, QStringLiteral("a b"));
+    QTest::keyClick(window, Qt::Key_Return);
     QTest::keyClick(window, Qt::Key_Escape);
-    window->close();
+    QTest::keyClick(window, Qt::Key_Space);
+    QTest::mouseClick(button, Qt::LeftButton);
+    clock.advance(25); // time enough for the progress to let events through
+    progress->advance(3000);
+    QCOMPARE(edit->text(), QString());
+    QCOMPARE(clicks, 0);
+    QVERIFY(!progress->cancelled());
+
+    auto* cancel = window->findChild<QPushButton*>();
+    QCOMPARE(cancel != nullptr, cancellable);
+    if (cancel)
+        QTest::mouseClick(cancel, Qt::LeftButton);
     QCOMPARE(progress->cancelled(), cancellable);
     QVERIFY(shownWindow()); // the work ends it, not the user
     progress.reset();
     QVERIFY(!shownWindow());
     QVERIFY(!Progress::anyRunning());
+    // Once the work is over, the held input arrives in order.
+    QTRY_COMPARE(clicks, 1);
+    QCOMPARE(edit->text(), QStringLiteral("a b "));
 }
 
 QTEST_MAIN(TestDialogs)

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "io/Exceptions.h"
 #include "io/FileIO.h"
+#include "support/FileFaults.h"
 #include "support/TestWorkspace.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <algorithm>
@@ -76,19 +78,16 @@ QStringList namesIn(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
-int failReserve(int, int, off_t, off_t)
-{
-    errno = ENOSPC;
-    return -1;
-}
-
 // A save that the system kills after its first few bytes.
-ssize_t killedWrite(int fd, const void* data, size_t size)
-{
-    [[maybe_unused]] const ssize_t written = ::write(fd, data, size < 100 ? size : 100);
-    ::raise(SIGKILL);
-    return -1;
-}
+class KilledWrites final : public fileio::FileSystem {
+public:
+    ssize_t write(int fd, const void* data, size_t size) const override
+    {
+        [[maybe_unused]] const ssize_t written = ::write(fd, data, size < 100 ? size : 100);
+        ::raise(SIGKILL);
+        return -1;
+    }
+};
 
 // Runs `action` in a child process under another user's ids; true when it ran without an
 // exception. Only root can do this.
@@ -199,6 +198,7 @@ private slots:
     void removedWorkingDirectoryIsNamed();
     void readStopsAtTheSizeAtOpen();
     void hugeFileIsReadInBoundedChunks();
+    void fileWhoseSizeSaysNothingIsReadToItsEnd();
 };
 
 // A link planted in a sticky world-writable folder (as in /tmp) is followed only where the
@@ -440,10 +440,12 @@ void TestFileIO::inPlaceSaveReservesRoomFirst()
     TestWorkspace workspace;
     workspace.writeFile(QStringLiteral("Phrase.log"), "old contents\r\n");
     QVERIFY(::link("Phrase.log", "other.log") == 0);
-    const auto previous = fileio::setReserveFunctionForTesting(&failReserve);
-    const QString failure = failureOf<EWriteError>(
-        [] { fileio::writeWholeFile(QStringLiteral("Phrase.log"), "new\r\n"); });
-    fileio::setReserveFunctionForTesting(previous);
+    FileFaults fullDisk;
+    fullDisk.noRoom = true;
+    const QString failure = failureOf<EWriteError>([&] {
+        fileio::writeWholeFile(QStringLiteral("Phrase.log"), "new\r\n", fileio::Durability::Synced,
+                               fullDisk);
+    });
     QCOMPARE(failure, QStringLiteral("Stream write error"));
     QCOMPARE(contents("Phrase.log"), QByteArray("old contents\r\n"));
     QCOMPARE(namesIn(QDir::currentPath()), (QStringList{"Phrase.log", "other.log"}));
@@ -459,10 +461,12 @@ void TestFileIO::readOnlyFolderIsWrittenInPlace()
     QVERIFY(QDir().mkdir(QStringLiteral("fixed")));
     workspace.writeFile(QStringLiteral("fixed/Phrase.log"), "old contents\r\n");
     QVERIFY(::chmod("fixed", 0555) == 0);
-    const auto previous = fileio::setReserveFunctionForTesting(&failReserve);
-    const QString failure = failureOf<EWriteError>(
-        [] { fileio::writeWholeFile(QStringLiteral("fixed/Phrase.log"), "new\r\n"); });
-    fileio::setReserveFunctionForTesting(previous);
+    FileFaults fullDisk;
+    fullDisk.noRoom = true;
+    const QString failure = failureOf<EWriteError>([&] {
+        fileio::writeWholeFile(QStringLiteral("fixed/Phrase.log"), "new\r\n",
+                               fileio::Durability::Synced, fullDisk);
+    });
     QCOMPARE(failure, QStringLiteral("Stream write error"));
     QCOMPARE(contents("fixed/Phrase.log"), QByteArray("old contents\r\n"));
 
@@ -477,10 +481,12 @@ void TestFileIO::pipeThatIsNeverReadFails()
     QVERIFY(::mkfifo("pipe.log", 0600) == 0);
     const int reader = ::open("pipe.log", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     QVERIFY(reader >= 0);
-    const auto previous = fileio::setSpecialWriteLimitForTesting(200ms);
-    const QString failure = failureOf<EWriteError>(
-        [] { fileio::writeWholeFile(QStringLiteral("pipe.log"), QByteArray(1 << 20, 'x')); });
-    fileio::setSpecialWriteLimitForTesting(previous);
+    FileFaults impatient;
+    impatient.writeLimit = 200ms;
+    const QString failure = failureOf<EWriteError>([&] {
+        fileio::writeWholeFile(QStringLiteral("pipe.log"), QByteArray(1 << 20, 'x'),
+                               fileio::Durability::Synced, impatient);
+    });
     ::close(reader);
     QCOMPARE(failure, QStringLiteral("Stream write error"));
 }
@@ -525,9 +531,10 @@ void TestFileIO::pipeReaderThatKeepsReadingGetsEverything()
         }
         ::close(reader);
     });
-    const auto previous = fileio::setSpecialWriteLimitForTesting(5s);
-    fileio::writeWholeFile(QStringLiteral("pipe.log"), QByteArray(size, 'x'));
-    fileio::setSpecialWriteLimitForTesting(previous);
+    FileFaults patient;
+    patient.writeLimit = 5s;
+    fileio::writeWholeFile(QStringLiteral("pipe.log"), QByteArray(size, 'x'),
+                           fileio::Durability::Synced, patient);
     draining.join();
     QCOMPARE(received, size);
 }
@@ -550,10 +557,12 @@ void TestFileIO::slowPipeReaderFailsWithinTheLimit()
         }
         ::close(reader);
     });
-    const auto previous = fileio::setSpecialWriteLimitForTesting(300ms);
-    const QString failure = failureOf<EWriteError>(
-        [] { fileio::writeWholeFile(QStringLiteral("pipe.log"), QByteArray(256 << 10, 'x')); });
-    fileio::setSpecialWriteLimitForTesting(previous);
+    FileFaults impatient;
+    impatient.writeLimit = 300ms;
+    const QString failure = failureOf<EWriteError>([&] {
+        fileio::writeWholeFile(QStringLiteral("pipe.log"), QByteArray(256 << 10, 'x'),
+                               fileio::Durability::Synced, impatient);
+    });
     slow.join();
     QCOMPARE(failure, QStringLiteral("Stream write error"));
 }
@@ -566,9 +575,9 @@ void TestFileIO::killedSaveLeavesNothingBehind()
     const pid_t child = ::fork();
     QVERIFY(child >= 0);
     if (child == 0) {
-        fileio::setWriteFunctionForTesting(&killedWrite);
         try {
-            fileio::writeWholeFile(QStringLiteral("Phrase.log"), QByteArray(3 << 20, 'x'));
+            fileio::writeWholeFile(QStringLiteral("Phrase.log"), QByteArray(3 << 20, 'x'),
+                                   fileio::Durability::Synced, KilledWrites());
         } catch (...) {
         }
         ::_exit(0);
@@ -623,7 +632,8 @@ void TestFileIO::leftoversOfKilledSavesAreRemoved()
 void TestFileIO::concurrentSavesWithNamedTemporaries()
 {
     TestWorkspace workspace;
-    const bool previous = fileio::setUnnamedTemporariesForTesting(false);
+    FileFaults namedOnly;
+    namedOnly.unnamed = false;
     QList<pid_t> savers;
     for (const char* name : {"a.log", "b.log", "c.log"}) {
         const pid_t child = ::fork();
@@ -632,7 +642,7 @@ void TestFileIO::concurrentSavesWithNamedTemporaries()
             for (int save = 0; save < 200; ++save) {
                 try {
                     fileio::writeWholeFile(QString::fromLatin1(name), "entry\r\n",
-                                           fileio::Durability::Unsynced);
+                                           fileio::Durability::Unsynced, namedOnly);
                 } catch (...) {
                     ++failures;
                 }
@@ -641,7 +651,6 @@ void TestFileIO::concurrentSavesWithNamedTemporaries()
         }
         savers << child;
     }
-    fileio::setUnnamedTemporariesForTesting(previous);
     QList<int> failures;
     for (const pid_t saver : savers) {
         int status = 0;
@@ -704,12 +713,11 @@ void TestFileIO::removedWorkingDirectoryIsNamed()
     QVERIFY(QDir().mkdir(gone));
     QVERIFY(QDir::setCurrent(gone));
     QVERIFY(QDir().rmdir(gone));
-    // The reason is the kernel's to give (ENOENT or EPERM); the folder is what matters.
+    // The reason is the one a user understands, not the EPERM an unnamed file gets there.
     const QString failure = failureOf<EFCreateError>(
         [] { fileio::writeWholeFile(QStringLiteral("Phrase.log"), "a\r\n"); });
-    QVERIFY2(failure.startsWith(
-                 QStringLiteral("Cannot create file \"%1 (deleted)/Phrase.log\". ").arg(gone)),
-             qPrintable(failure));
+    QCOMPARE(failure, QStringLiteral("Cannot create file \"%1 (deleted)/Phrase.log\". %2")
+                          .arg(gone, reason(ENOENT)));
 }
 
 // The reader goes through the file as it is read, in bounded chunks, and stops at the size the
@@ -736,6 +744,18 @@ void TestFileIO::readStopsAtTheSizeAtOpen()
     QVERIFY(largest <= 1 << 20);
     QVERIFY(seen.endsWith(QByteArray(1024, 'b')));
     QVERIFY(!seen.contains('c'));
+}
+
+// The kernel's own files report a size of 0 and hold text all the same.
+void TestFileIO::fileWhoseSizeSaysNothingIsReadToItsEnd()
+{
+    const QString status = QStringLiteral("/proc/self/status");
+    QCOMPARE(QFileInfo(status).size(), 0);
+    const QByteArray whole = fileio::readWholeFile(status);
+    QVERIFY2(whole.startsWith("Name:") && whole.contains("\nPid:"), whole.constData());
+    QByteArray chunks;
+    fileio::readFileChunks(status, [&](QByteArrayView chunk) { chunks += chunk; });
+    QVERIFY(chunks.startsWith("Name:") && chunks.endsWith('\n'));
 }
 
 // A huge (sparse) file is never read whole: the whole-file read refuses it up front, and the

@@ -14,6 +14,8 @@ private slots:
     void codecShowsText_data();
     void codecShowsText();
     void unwritableCharacterBecomesQuestionMark();
+    void codePageNames_data();
+    void codePageNames();
     void prefixIgnoringCase_data();
     void prefixIgnoringCase();
 };
@@ -149,8 +151,38 @@ void TestTextCodec::unwritableCharacterBecomesQuestionMark()
 {
     const TextCodec codec(TextCodec::Kind::Windows1250);
     QCOMPARE(codec.encode(u"a中b"), QByteArray("a?b"));
-    QCOMPARE(TextCodec::kindFromName("Windows-1250"), TextCodec::Kind::Windows1250);
-    QCOMPARE(TextCodec::kindFromName(""), TextCodec::Kind::Utf8);
+}
+
+void TestTextCodec::codePageNames_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("complained");
+    const int utf8 = int(TextCodec::Kind::Utf8);
+    const int windows1250 = int(TextCodec::Kind::Windows1250);
+    QTest::newRow("unset") << QByteArray() << utf8 << false;
+    QTest::newRow("utf-8") << QByteArray("UTF-8") << utf8 << false;
+    QTest::newRow("utf8") << QByteArray("utf8") << utf8 << false;
+    QTest::newRow("windows-1250") << QByteArray("Windows-1250") << windows1250 << false;
+    QTest::newRow("cp1250") << QByteArray("cp1250") << windows1250 << false;
+    QTest::newRow("a typo") << QByteArray("latin2") << utf8 << true;
+}
+
+void TestTextCodec::codePageNames()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(int, kind);
+    QFETCH(bool, complained);
+    QString complaint;
+    QCOMPARE(int(TextCodec::kindFromName(name, &complaint)), kind);
+    QCOMPARE(!complaint.isEmpty(), complained);
+    if (complained) {
+        // What was given and what is taken.
+        QVERIFY(complaint.contains(u"\"latin2\""));
+        QVERIFY(complaint.contains(u"\"utf-8\""));
+        QVERIFY(complaint.contains(u"\"windows-1250\""));
+        QVERIFY(complaint.contains(u"Using utf-8"));
+    }
 }
 
 void TestTextCodec::prefixIgnoringCase_data()

@@ -41,7 +41,7 @@ public:
     FixedClock& operator=(const FixedClock&) = delete;
 
 private:
-    Clock m_previous;
+    WallClock m_previous;
 };
 
 FormatSettings hourSettings(bool twelveHour, bool leadingZero, bool designatorBefore)

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ListsFixture.h"
 #include "app/Lexmora.h"
+#include "app/TStatusBar.h"
 #include "dialogs/InputQuery.h"
 #include "dialogs/QtDialogs.h"
-#include "dialogs/TStatusBar.h"
 #include "fields/FieldEdit.h"
 #include "fields/TComboBox.h"
 #include "io/FileIO.h"
@@ -122,21 +122,11 @@ void TestDataTake::saveShowsProgressWithoutCancel()
     ListsFixture lists(phrase, mean);
     lists.dialogs().progresses.clear(); // that of the start load
     lists.dialogs().cancelProgressAt(1);
-    struct SlowWrites {
-        static ssize_t write(int fd, const void* data, size_t size)
-        {
-            ::usleep(20'000);
-            return ::write(fd, data, std::min(size, size_t(64) << 10));
-        }
-        fileio::WriteFunction previous = fileio::setWriteFunctionForTesting(&write);
-        ~SlowWrites() { fileio::setWriteFunctionForTesting(previous); }
-    };
     QFile::remove(u"Phrase.log"_qs);
     QFile::remove(u"Mean.log"_qs);
-    {
-        const SlowWrites slow;
-        lists.window.trigger("SaveFields1");
-    }
+    lists.window.files.writes = FileFaults::Writes::Slow;
+    lists.window.trigger("SaveFields1");
+    lists.window.files.writes = FileFaults::Writes::Normal;
 
     QCOMPARE(lists.dialogs().progresses.size(), 1);
     const ScriptedDialogs::ProgressRecord& progress = lists.dialogs().progresses[0];
@@ -299,9 +289,13 @@ void TestDataTake::newDataTakeThenDataTake()
     QCOMPARE(lists.workspace.readFile(u"Phrase.log"_qs), QByteArray("n1\r\nn2\r\n"));
     QCOMPARE(lists.workspace.readFile(u"Mean.log"_qs), QByteArray("t1\r\nt2\r\n"));
 
-    // Ending a new data take that is not running changes nothing.
+    // Ending a new data take that is not running changes nothing: the click is still the data
+    // take's, here cancelled.
     lists.window.trigger("CloseDataTake1");
+    lists.dialogs().cancelPrompt();
+    lists.dialogs().cancelPrompt();
     QCOMPARE(clickWideButton(form), form.SpeedButton1);
+    QCOMPARE(lists.dialogs().prompts[4].caption, u"Data Take"_qs);
     QVERIFY(lists.dialogs().scriptDone());
 }
 
@@ -573,7 +567,8 @@ void TestDataTake::promptTakes255CharactersAndAnswersKeys()
 void TestDataTake::promptAnswerStaysOneLine()
 {
     // A pasted line break would split the entry in two in the list file and put every later
-    // pair out of step; a NUL would end the file's text there.
+    // pair out of step; a NUL would end the file's text there. As in the fields, the text up to
+    // the first of them is kept.
     QGuiApplication::clipboard()->setText(QString::fromLatin1("ab\r\ncd\nef\0gh", 12));
     QString shown;
     QTimer::singleShot(0, [&] {
@@ -591,7 +586,7 @@ void TestDataTake::promptAnswerStaysOneLine()
     const Dialogs::PromptAnswer result = dialogs.prompt(u"Data Take"_qs, u"Field(1)"_qs, QString());
 
     QVERIFY(result.accepted);
-    QCOMPARE(result.text, u"abcdefgh"_qs);
+    QCOMPARE(result.text, u"ab"_qs);
     QCOMPARE(shown, result.text);
 }
 

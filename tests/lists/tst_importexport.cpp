@@ -4,7 +4,7 @@
 #include "dialogs/TFileDialog.h"
 #include "fields/TComboBox.h"
 #include "lists/storage/ListModel.h"
-#include "support/ReadFaults.h"
+#include "support/FileFaults.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -137,22 +137,35 @@ void TestImportExport::fileDialogs()
 void TestImportExport::chosenNameIsKeptAndCompleted_data()
 {
     QTest::addColumn<QString>("chosen");
+    QTest::addColumn<int>("filter"); // the entry chosen in the dialog, -1: the one it opened with
     QTest::addColumn<bool>("exists");
     QTest::addColumn<QString>("written");
-    QTest::newRow("typed without extension") << u"words"_qs << false << u"words.log"_qs;
-    QTest::newRow("with extension") << u"words.txt"_qs << false << u"words.txt"_qs;
-    QTest::newRow("existing file without extension") << u"README"_qs << true << u"README"_qs;
+    QTest::newRow("typed without extension") << u"words"_qs << -1 << false << u"words.log"_qs;
+    QTest::newRow("with extension") << u"words.txt"_qs << -1 << false << u"words.txt"_qs;
+    QTest::newRow("existing file without extension") << u"README"_qs << -1 << true << u"README"_qs;
+    // "List Files...|*.lst|Log File|*.log|Text File|*.txt|Ini File|*.ini|...|All Files|*.*"
+    QTest::newRow("List Files chosen") << u"words"_qs << 0 << false << u"words.log"_qs;
+    QTest::newRow("Text File chosen") << u"words"_qs << 2 << false << u"words.txt"_qs;
+    QTest::newRow("Ini File chosen") << u"words"_qs << 3 << false << u"words.ini"_qs;
+    QTest::newRow("All Files chosen") << u"words"_qs << 6 << false << u"words.log"_qs;
+    QTest::newRow("Text File chosen, name with extension")
+        << u"words.lst"_qs << 2 << false << u"words.lst"_qs;
 }
 
 void TestImportExport::chosenNameIsKeptAndCompleted()
 {
     QFETCH(QString, chosen);
+    QFETCH(int, filter);
     QFETCH(bool, exists);
     QFETCH(QString, written);
     ListsFixture lists("p\r\nq\r\n", "m\r\n");
     if (exists)
         lists.workspace.writeFile(chosen, "old\r\n");
-    answerFileDialogs(lists.dialogs(), {chosen, QString(), QString()});
+    if (filter >= 0)
+        lists.dialogs().chooseFile(ListsFixture::fullPath(chosen), filter);
+    else
+        answerFileDialogs(lists.dialogs(), {chosen});
+    answerFileDialogs(lists.dialogs(), {QString(), QString()});
     lists.window.trigger("SaveListOtherName1");
     QCOMPARE(lists.workspace.readFile(written), QByteArray("p\r\nq\r\n"));
 
@@ -259,12 +272,11 @@ void TestImportExport::readErrorsAreReported()
     QFETCH(QByteArray, command);
     QFETCH(QByteArrayList, primaryEntries);
     ListsFixture lists("p\r\n", "m\r\n");
-    lists.workspace.writeFile(u"big.log"_qs, QByteArray(2 * ReadFault::kFailFrom, 'b'));
+    lists.workspace.writeFile(u"big.log"_qs, QByteArray(2 * FileFaults::kFailFrom, 'b'));
     answerFileDialogs(lists.dialogs(), {u"big.log"_qs});
-    {
-        const ReadFault fault(ReadFault::Kind::FailPartWay);
-        lists.window.trigger(command.constData());
-    }
+    lists.window.files.reads = FileFaults::Reads::FailPartWay;
+    lists.window.trigger(command.constData());
+    lists.window.files.reads = FileFaults::Reads::Normal;
 
     QCOMPARE(lists.dialogs().fileRequests.size(), 1);
     QCOMPARE(lists.dialogs().errors.size(), 1);

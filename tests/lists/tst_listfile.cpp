@@ -5,7 +5,7 @@
 #include "lists/ListFile.h"
 #include "lists/storage/ByteList.h"
 #include "lists/storage/ListModel.h"
-#include "support/ReadFaults.h"
+#include "support/FileFaults.h"
 #include "support/TestWorkspace.h"
 
 #include <QDir>
@@ -48,16 +48,6 @@ QByteArray allHighBytes()
     for (int b = 128; b < 256; ++b)
         bytes += char(b);
     return bytes;
-}
-
-// A write that stops after a few bytes, as on a full disk.
-ssize_t shortWrite(int fd, const void* data, size_t size)
-{
-    if (size > 3)
-        size = 3;
-    const ssize_t written = ::write(fd, data, size);
-    errno = ENOSPC;
-    return written > 0 ? -1 : written;
 }
 
 } // namespace
@@ -240,13 +230,13 @@ void TestListFile::shortWriteKeepsOldFile()
 {
     TestWorkspace workspace;
     workspace.writeFile(QStringLiteral("Phrase.log"), "old\r\ncontents\r\n");
-    const auto previous = fileio::setWriteFunctionForTesting(&shortWrite);
+    FileFaults fullDisk;
+    fullDisk.writes = FileFaults::Writes::Full;
     try {
-        listFile::writeList(byteList({"new", "entries"}), QStringLiteral("Phrase.log"));
-        fileio::setWriteFunctionForTesting(previous);
+        listFile::writeList(byteList({"new", "entries"}), QStringLiteral("Phrase.log"),
+                            fileio::Durability::Synced, nullptr, fullDisk);
         QFAIL("the write succeeded");
     } catch (const EWriteError& failure) {
-        fileio::setWriteFunctionForTesting(previous);
         QCOMPARE(failure.message(), QStringLiteral("Stream write error"));
     }
     QCOMPARE(workspace.readFile(QStringLiteral("Phrase.log")), QByteArray("old\r\ncontents\r\n"));
@@ -298,15 +288,16 @@ void TestListFile::readErrorPartWayLeavesListUnchanged()
 {
     TestWorkspace workspace;
     QByteArray text;
-    while (text.size() < 3 * ReadFault::kFailFrom)
+    while (text.size() < 3 * FileFaults::kFailFrom)
         text += "entry\r\n";
     workspace.writeFile(QStringLiteral("Phrase.log"), text);
     TextCodec codec(TextCodec::Kind::Utf8);
     ListModel model(codec);
     model.append("keep");
-    const ReadFault fault(ReadFault::Kind::FailPartWay);
+    FileFaults failing;
+    failing.reads = FileFaults::Reads::FailPartWay;
     try {
-        listFile::readList(model, QStringLiteral("Phrase.log"));
+        listFile::readList(model, QStringLiteral("Phrase.log"), nullptr, failing);
         QFAIL("the read succeeded");
     } catch (const EFOpenError&) {
         QFAIL("a read error was taken for a file that cannot be opened");

@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Lexmora.h"
+#include "fields/FieldEdit.h"
 #include "fields/TComboBox.h"
 #include "lists/storage/ListModel.h"
-#include "support/ReadFaults.h"
+#include "support/FileFaults.h"
 #include "support/TestWorkspace.h"
 #include "support/WindowFixture.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
-
-#include <optional>
 
 // The two list files load at start each on their own: whatever keeps "Phrase.log" out, "Mean.log"
 // is loaded all the same, so that the next save cannot replace it with the few entries taken.
@@ -19,7 +18,7 @@ class TestStartLoad : public QObject {
 private slots:
     void eachListLoadsOnItsOwn_data();
     void eachListLoadsOnItsOwn();
-    void longLoadShowsProgressAndMayBeCancelled();
+    void longLoadShowsProgressAndKeepsTypedKeys();
 };
 
 void TestStartLoad::eachListLoadsOnItsOwn_data()
@@ -48,18 +47,17 @@ void TestStartLoad::eachListLoadsOnItsOwn()
         QVERIFY(QDir().mkdir(QStringLiteral("Phrase.log")));
     if (primaryFile == u"too big")
         workspace.writeFile(QStringLiteral("Phrase.log"), "a\r\nb\r\nc\r\n");
-    std::optional<ReadFault> fault;
-    if (primaryFile == u"read error") {
+    if (primaryFile == u"read error")
         workspace.writeFile(QStringLiteral("Phrase.log"),
-                            QByteArray(2 * ReadFault::kFailFrom, 'p'));
-        fault.emplace(ReadFault::Kind::FailPartWay);
-    }
+                            QByteArray(2 * FileFaults::kFailFrom, 'p'));
     workspace.writeFile(QStringLiteral("Mean.log"), "m1\r\nm2\r\n");
     WindowFixture window;
+    if (primaryFile == u"read error")
+        window.files.reads = FileFaults::Reads::FailPartWay;
     if (primaryFile == u"too big")
         window.form().ComboBox1->items().setCapacity({2, 100});
     window.showAndActivate();
-    fault.reset();
+    window.files.reads = FileFaults::Reads::Normal;
 
     QCOMPARE(WindowFixture::entries(*window.form().ComboBox2), (QByteArrayList{"m1", "m2"}));
     QCOMPARE(WindowFixture::entries(*window.form().ComboBox1), primaryEntries);
@@ -74,10 +72,11 @@ void TestStartLoad::eachListLoadsOnItsOwn()
     }
 }
 
-// A load that takes a while shows its progress over both files, and the user may cancel it:
-// the entries read by then stay, whole lines only. A timer tick that falls due meanwhile waits
-// until the load is over, so it never changes a list being read.
-void TestStartLoad::longLoadShowsProgressAndMayBeCancelled()
+// A load that takes a while shows its progress over both files, with no Cancel: stopping it
+// would leave lists shorter than their files. Keys typed meanwhile, Space, Return and Escape
+// among them, wait and arrive in the field once it is over. A timer tick that falls due
+// meanwhile waits too, so it never changes a list being read.
+void TestStartLoad::longLoadShowsProgressAndKeepsTypedKeys()
 {
     TestWorkspace workspace;
     QByteArrayList lines;
@@ -89,16 +88,22 @@ void TestStartLoad::longLoadShowsProgressAndMayBeCancelled()
     workspace.writeFile(QStringLiteral("Phrase.log"), phrase);
     workspace.writeFile(QStringLiteral("Mean.log"), "m\r\n");
     WindowFixture window;
-    window.dialogs.cancelProgressAt(3);
+    window.dialogs.cancelProgressAt(1); // a Cancel that is not offered does nothing
     bool tickRanDuringLoad = true;
+    QByteArray textDuringLoad;
     window.dialogs.runDuringProgress([&] {
+        TComboBox& field = *window.form().ComboBox1;
+        WindowFixture::press(field, Qt::Key_Escape);
+        WindowFixture::type(field, QStringLiteral("x y"));
+        WindowFixture::press(field, Qt::Key_Return);
+        WindowFixture::type(field, QStringLiteral("z"));
+        textDuringLoad = field.text();
         window.form().dispatch(&TForm1::Timer1Timer);
         tickRanDuringLoad = QFileInfo::exists(QStringLiteral("autoreg.log"));
     });
-    {
-        const ReadFault slow(ReadFault::Kind::Slow);
-        window.showAndActivate();
-    }
+    window.files.reads = FileFaults::Reads::Slow;
+    window.showAndActivate();
+    window.files.reads = FileFaults::Reads::Normal;
 
     QCOMPARE(window.dialogs.progresses.size(), 1);
     const ProgressRequest& request = window.dialogs.progresses[0].request;
@@ -107,13 +112,13 @@ void TestStartLoad::longLoadShowsProgressAndMayBeCancelled()
                                   u'\n' +
                                   QDir::current().absoluteFilePath(QStringLiteral("Mean.log")));
     QCOMPARE(request.total, phrase.size() + 3);
-    QVERIFY(request.cancellable);
-    const QByteArrayList loaded = WindowFixture::entries(*window.form().ComboBox1);
-    QVERIFY2(loaded.size() < lines.size(), "the cancelled load read the whole file");
-    QCOMPARE(loaded, lines.first(loaded.size()));
-
+    QVERIFY(!request.cancellable);
+    QCOMPARE(WindowFixture::entries(*window.form().ComboBox1), lines);
+    QCOMPARE(textDuringLoad, QByteArray());
     QVERIFY(!tickRanDuringLoad);
+
     QTRY_VERIFY(QFileInfo::exists(QStringLiteral("autoreg.log")));
+    QTRY_VERIFY(window.form().ComboBox1->text().endsWith("x yz"));
 }
 
 QTEST_MAIN(TestStartLoad)

@@ -5,6 +5,7 @@
 #include "dialogs/TFileDialog.h"
 #include "fields/TComboBox.h"
 #include "io/FileIO.h"
+#include "notes/EditorLoading.h"
 #include "notes/NotesTexts.h"
 #include "support/TestWorkspace.h"
 #include "support/WindowFixture.h"
@@ -18,7 +19,6 @@
 #include <QTextBlock>
 #include <QTextEdit>
 
-#include <cerrno>
 #include <memory>
 
 namespace {
@@ -60,12 +60,6 @@ int fullHeight(Edition edition)
     return edition == Edition::Full ? 87 : 81;
 }
 
-ssize_t failingWrite(int, const void*, size_t)
-{
-    errno = EIO;
-    return -1;
-}
-
 } // namespace
 
 class TestNotesEditor : public QObject {
@@ -88,6 +82,7 @@ private slots:
     void enterAlwaysMakesAParagraph();
     void loadedDocumentShowsItsBeginning();
     void sizeNotGivenStaysTwelvePoints();
+    void indentsAreShownAndSaved();
     void tooBigIsReported();
     void longDocumentComesInPieces();
 };
@@ -282,9 +277,9 @@ void TestNotesEditor::saveFailures()
     QVERIFY(notes.closeEnabled()); // keeps its state
 
     notes.workspace.writeFile(QStringLiteral("old.rtf"), "old");
-    const auto previous = fileio::setWriteFunctionForTesting(&failingWrite);
+    notes.window.files.writes = FileFaults::Writes::Fail;
     notes.save(QStringLiteral("old.rtf"));
-    fileio::setWriteFunctionForTesting(previous);
+    notes.window.files.writes = FileFaults::Writes::Normal;
     QCOMPARE(notes.errors().value(1), QStringLiteral("Failed to Save Stream."));
     QCOMPARE(notes.workspace.readFile(QStringLiteral("old.rtf")), QByteArray("old"));
     QVERIFY(notes.closeEnabled());
@@ -303,10 +298,11 @@ void TestNotesEditor::dialogs()
     QCOMPARE(notes.form().SaveDialog2.defaultExt(), QStringLiteral("*.rtf"));
 
     ScriptedDialogs& dialogs = notes.window.dialogs;
-    // A typed name without an extension gets ".rtf"; the save dialog remembers its filter.
+    // A typed name without an extension gets the chosen entry's (the text is rich text all the
+    // same), or ".rtf" where the entry names none; the save dialog remembers its filter.
     dialogs.chooseFile(fileio::fullPath(QStringLiteral("mine")), 1);
     notes.window.trigger("SaveAs1");
-    QVERIFY(notes.workspace.exists(QStringLiteral("mine.rtf")));
+    QVERIFY(notes.workspace.exists(QStringLiteral("mine.txt")));
     dialogs.chooseFile(fileio::fullPath(QStringLiteral("mine.rtf")));
     notes.window.trigger("SaveAs1");
     dialogs.chooseFile(fileio::fullPath(QStringLiteral("mine")));
@@ -314,7 +310,7 @@ void TestNotesEditor::dialogs()
     QCOMPARE(dialogs.fileRequests.size(), 3);
     QCOMPARE(dialogs.fileRequests[0].filterIndex, 0);
     QCOMPARE(dialogs.fileRequests[1].filterIndex, 1);
-    QCOMPARE(dialogs.fileRequests[1].fileName, fileio::fullPath(QStringLiteral("mine.rtf")));
+    QCOMPARE(dialogs.fileRequests[1].fileName, fileio::fullPath(QStringLiteral("mine.txt")));
     QCOMPARE(dialogs.fileRequests[1].mode, FileDialogRequest::Mode::Save);
     QCOMPARE(dialogs.fileRequests[2].mode, FileDialogRequest::Mode::Open);
     QCOMPARE(dialogs.fileRequests[2].filterIndex, 0);
@@ -423,12 +419,37 @@ void TestNotesEditor::sizeNotGivenStaysTwelvePoints()
              notes.form().font());
 }
 
+// LibreOffice's indents and spacing reach the editor's paragraphs and come back in the save.
+void TestNotesEditor::indentsAreShownAndSaved()
+{
+    Notes notes;
+    QFile fixture(QFINDTESTDATA("data/libreoffice-indents.rtf"));
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    notes.workspace.writeFile(QStringLiteral("indents.rtf"), fixture.readAll());
+    notes.open(QStringLiteral("indents.rtf"));
+    const QTextBlock first = notes.editor().document()->begin();
+    QCOMPARE(first.blockFormat().leftMargin(), 1134 / 15.0); // 2 cm: 1134 twips, 15 to a pixel
+    QCOMPARE(first.blockFormat().topMargin(), 283 / 15.0);
+    const QTextBlockFormat hanging = first.next().blockFormat();
+    QCOMPARE(hanging.textIndent(), -283 / 15.0);
+    QCOMPARE(hanging.rightMargin(), 1701 / 15.0);
+    const QTextBlockFormat spaced = first.next().next().next().blockFormat();
+    QCOMPARE(spaced.lineHeightType(), int(QTextBlockFormat::ProportionalHeight));
+    QCOMPARE(spaced.lineHeight(), 150.0);
+
+    notes.save(QStringLiteral("again.rtf"));
+    const QByteArray saved = notes.workspace.readFile(QStringLiteral("again.rtf"));
+    for (const char* words : {"\\li1134\\sb283\\sa142", "\\li567\\ri1701\\fi-283\\sa283",
+                              "\\qc\\fi850\\sa283", "\\sa283\\sl360\\slmult1"})
+        QVERIFY2(saved.contains(words), words);
+}
+
 // A file too big to edit is a failed load, reported, never a file silently not opened.
 void TestNotesEditor::tooBigIsReported()
 {
     Notes notes;
     QFile file(QStringLiteral("huge.rtf"));
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.resize((qint64(1) << 30) + 1)); // sparse
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(qint64(4) << 40)); // sparse, 4 TiB
     file.close();
     notes.open(QStringLiteral("huge.rtf"));
     QCOMPARE(notes.errors(), QStringList{QStringLiteral("Failed to Load Stream.")});
@@ -471,7 +492,8 @@ void TestNotesEditor::longDocumentComesInPieces()
     notes.open(QStringLiteral("short.txt"));
     QCOMPARE(editor.toPlainText(), QStringLiteral("short"));
     QVERIFY(!editor.isReadOnly());
-    QTest::qWait(50);
+    QVERIFY(!editorLoading::loading(editor)); // nothing of the long one is still to come
+    QCoreApplication::processEvents();
     QCOMPARE(editor.toPlainText(), QStringLiteral("short"));
 }
 

@@ -8,13 +8,11 @@
 #include "notes/NotesTexts.h"
 #include "notes/RtfReader.h"
 #include "notes/RtfWriter.h"
+#include "support/FileFaults.h"
 #include "support/TestWorkspace.h"
 
 #include <QFile>
-#include <QScopeGuard>
 #include <QTest>
-
-#include <cerrno>
 
 using namespace richText;
 
@@ -86,37 +84,15 @@ Document readRtf(const QByteArray& bytes)
     return doc ? *doc : Document{};
 }
 
-ssize_t failingRead(int, void*, size_t)
+// The message of the load's failure, every read going through `files`; empty when it loads.
+QString loadFailure(const QString& fileName, const FileFaults& files)
 {
-    errno = EIO;
-    return -1;
-}
-
-int readCalls = 0;
-
-ssize_t countingRead(int, void*, size_t)
-{
-    ++readCalls;
-    return 0;
-}
-
-// The message of the load's failure, every read going through `read`; empty when it loads.
-QString loadFailure(const QString& fileName, fileio::ReadFunction read)
-{
-    const auto previous = fileio::setReadFunctionForTesting(read);
-    const auto restore = qScopeGuard([&] { fileio::setReadFunctionForTesting(previous); });
     try {
-        notesFile::load(fileName, utf8(), Alignment::Left);
+        notesFile::load(fileName, utf8(), Alignment::Left, files);
     } catch (const EOutOfResources& failure) {
         return failure.message();
     }
     return QString();
-}
-
-ssize_t failingWrite(int, const void*, size_t)
-{
-    errno = ENOSPC;
-    return -1;
 }
 
 } // namespace
@@ -131,6 +107,8 @@ private slots:
     void readsWhatOthersWrite();
     void readsFormatting();
     void readsWhatLibreOfficeWrites();
+    void readsLibreOfficeIndents_data();
+    void readsLibreOfficeIndents();
     void sizeNotGivenIsTwelvePoints();
     void lastParagraphKeepsItsAlignment_data();
     void lastParagraphKeepsItsAlignment();
@@ -142,6 +120,7 @@ private slots:
     void fileErrors();
     void tooBigIsRefusedUnread_data();
     void tooBigIsRefusedUnread();
+    void fileWhoseSizeSaysNothingIsRead();
 };
 
 void TestRtfCodec::roundTrip_data()
@@ -184,6 +163,14 @@ void TestRtfCodec::roundTrip_data()
         << document({paragraph(Alignment::Center, {}),
                      paragraph(Alignment::Left, {Run{"x", font("Arial", 20)}}),
                      paragraph(Alignment::Right, {})});
+    Paragraph indented = paragraph(Alignment::Center, {Run{"indented", font("Arial", 20)}});
+    indented.spacing = {1134, 567, -283, 240, 120, 360, true};
+    Paragraph exactLines = paragraph(Alignment::Left, {Run{"exact", font("Arial", 20)}});
+    exactLines.spacing.lineSpacing = -300;
+    Paragraph atLeast = paragraph(Alignment::Right, {Run{"at least", font("Arial", 20)}});
+    atLeast.spacing.lineSpacing = 280;
+    atLeast.spacing.firstLineIndent = 720;
+    QTest::newRow("indents and spacing") << document({indented, exactLines, atLeast});
     QTest::newRow("digits after escapes") << text(QStringLiteral("č123 \u00a0456 \\789 漢0"));
 }
 
@@ -354,6 +341,47 @@ void TestRtfCodec::readsWhatLibreOfficeWrites()
     QVERIFY(second.runs[0].format.underline && second.runs[0].format.strikeOut);
 }
 
+void TestRtfCodec::readsLibreOfficeIndents_data()
+{
+    QTest::addColumn<QString>("fixture");
+    // Indents, spacing and line spacing as LibreOffice Writer writes them...
+    QTest::newRow("written by LibreOffice") << QStringLiteral("data/libreoffice-indents.rtf");
+    // ...and what it wrote after reading lexmorix's own save of that file: it read the same.
+    QTest::newRow("lexmorix's save as LibreOffice read it")
+        << QStringLiteral("data/libreoffice-indents-resaved.rtf");
+}
+
+void TestRtfCodec::readsLibreOfficeIndents()
+{
+    QFETCH(QString, fixture);
+    QFile file(QFINDTESTDATA(fixture));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const std::optional<Document> read = rtfReader::read(file.readAll());
+    QVERIFY(read);
+    QCOMPARE(read->paragraphs.size(), size_t(5));
+    const std::vector<ParagraphSpacing> expected = {
+        {1134, 0, 0, 283, 142, 0, false},    // 2 cm left, space before and after
+        {567, 1701, -283, 0, 283, 0, false}, // hanging first line, 3 cm right
+        {0, 0, 850, 0, 283, 0, false},       // first-line indent
+        {0, 0, 0, 0, 283, 360, true},        // one and a half lines
+        {0, 0, 0, 0, 283, 0, false},
+    };
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const ParagraphSpacing& got = read->paragraphs[i].spacing;
+        QVERIFY2(got == expected[i], qPrintable(QStringLiteral("paragraph %1: li %2 ri %3 fi %4 sb "
+                                                               "%5 sa %6 sl %7 mult %8")
+                                                    .arg(i)
+                                                    .arg(got.leftIndent)
+                                                    .arg(got.rightIndent)
+                                                    .arg(got.firstLineIndent)
+                                                    .arg(got.spaceBefore)
+                                                    .arg(got.spaceAfter)
+                                                    .arg(got.lineSpacing)
+                                                    .arg(got.lineMultiple)));
+    }
+    QCOMPARE(read->paragraphs[2].alignment, Alignment::Center);
+}
+
 // An HTML page converted to RTF by LibreOffice Writer: its text names no size at all.
 void TestRtfCodec::sizeNotGivenIsTwelvePoints()
 {
@@ -504,20 +532,20 @@ void TestRtfCodec::fileErrors()
 
     notesFile::save(QStringLiteral("notes.rtf"), doc);
     const QByteArray before = workspace.readFile(QStringLiteral("notes.rtf"));
-    const auto previous = fileio::setWriteFunctionForTesting(&failingWrite);
+    FileFaults faults;
+    faults.writes = FileFaults::Writes::Full;
     try {
-        notesFile::save(QStringLiteral("notes.rtf"), text(QStringLiteral("lost")));
-        fileio::setWriteFunctionForTesting(previous);
+        notesFile::save(QStringLiteral("notes.rtf"), text(QStringLiteral("lost")), faults);
         QFAIL("a failed write went unnoticed");
     } catch (const EOutOfResources& failure) {
-        fileio::setWriteFunctionForTesting(previous);
         QCOMPARE(failure.message(), QString::fromLatin1(notesTexts::failedToSaveStream));
     }
     QCOMPARE(workspace.readFile(QStringLiteral("notes.rtf")), before); // never half-written
     QCOMPARE(notesFile::load(QStringLiteral("notes.rtf"), utf8(), Alignment::Left), doc);
 
     // A file that opens but cannot be read is a failed load, not a file that is not there.
-    QCOMPARE(loadFailure(QStringLiteral("notes.rtf"), &failingRead),
+    faults.reads = FileFaults::Reads::Fail;
+    QCOMPARE(loadFailure(QStringLiteral("notes.rtf"), faults),
              QString::fromLatin1(notesTexts::failedToLoadStream));
 }
 
@@ -525,8 +553,8 @@ void TestRtfCodec::fileErrors()
 void TestRtfCodec::tooBigIsRefusedUnread_data()
 {
     QTest::addColumn<qint64>("size");
-    QTest::newRow("just over the editor's limit") << notesFile::kMaxFileBytes + 1;
-    QTest::newRow("over what any file read may hold") << (qint64(1) << 30) + 1;
+    QTest::newRow("more bytes than the editor takes characters") << notesFile::kTextLimit + 1;
+    QTest::newRow("more than memory holds") << (qint64(4) << 40); // 4 TiB
 }
 
 void TestRtfCodec::tooBigIsRefusedUnread()
@@ -536,10 +564,20 @@ void TestRtfCodec::tooBigIsRefusedUnread()
     QFile file(QStringLiteral("big.txt"));
     QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(size)); // sparse: no disk used
     file.close();
-    readCalls = 0;
-    QCOMPARE(loadFailure(QStringLiteral("big.txt"), &countingRead),
+    const FileFaults counted;
+    QCOMPARE(loadFailure(QStringLiteral("big.txt"), counted),
              QString::fromLatin1(notesTexts::failedToLoadStream));
-    QCOMPARE(readCalls, 0);
+    QCOMPARE(counted.readCalls.load(), 0);
+}
+
+// /proc reports no size for its files: their text is read all the same.
+void TestRtfCodec::fileWhoseSizeSaysNothingIsRead()
+{
+    const Document read =
+        notesFile::load(QStringLiteral("/proc/self/status"), utf8(), Alignment::Center);
+    QVERIFY(read.paragraphs.size() > 5);
+    QVERIFY(read.paragraphs[0].text().startsWith(QStringLiteral("Name:")));
+    QCOMPARE(read.paragraphs[0].alignment, Alignment::Center);
 }
 
 QTEST_GUILESS_MAIN(TestRtfCodec)

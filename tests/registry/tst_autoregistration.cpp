@@ -6,16 +6,15 @@
 #include "lists/storage/ListModel.h"
 #include "registry/TTimer.h"
 #include "registry/TickReports.h"
+#include "support/ManualClock.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestWorkspace.h"
 #include "support/WindowFixture.h"
 
 #include <QAction>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <climits>
 #include <functional>
@@ -77,10 +76,11 @@ private slots:
     void init() { m_workspace.emplace(); }
     void cleanup() { m_workspace.reset(); }
 
-    // The timer itself.
+    // The timer itself, on a clock the test moves on.
     void zeroIntervalNeverTicks()
     {
-        TTimer timer;
+        ManualClock clock;
+        TTimer timer(nullptr, INT_MAX, clock);
         int ticks = 0;
         timer.setEnabled(true);
         QVERIFY(!timer.isCounting()); // no handler yet
@@ -88,56 +88,75 @@ private slots:
         timer.setInterval(0);
         QVERIFY(timer.enabled());
         QVERIFY(!timer.isCounting());
+        clock.advance(1000);
+        QCOMPARE(ticks, 0);
         timer.setInterval(10);
         QVERIFY(timer.isCounting());
-        QTRY_VERIFY(ticks >= 2);
+        clock.advance(9);
+        QCOMPARE(ticks, 0);
+        clock.advance(11);
+        QCOMPARE(ticks, 2);
     }
 
     void onlyANewValueRestartsTheCountdown()
     {
-        TTimer timer;
+        ManualClock clock;
+        TTimer timer(nullptr, INT_MAX, clock);
         timer.setOnTimer([] {});
         timer.setInterval(10000);
         timer.setEnabled(true);
-        QTRY_VERIFY(timer.remainingTime() < 9950);
-        const qint64 running = timer.remainingTime();
+        clock.advance(50);
+        QCOMPARE(timer.remainingTime(), 9950);
         timer.setInterval(10000);
         timer.setEnabled(true);
-        QVERIFY(timer.remainingTime() <= running);
+        QCOMPARE(timer.remainingTime(), 9950);
         timer.setInterval(20000);
-        QVERIFY(timer.remainingTime() > 19900);
-        QTRY_VERIFY(timer.remainingTime() < 19950);
+        QCOMPARE(timer.remainingTime(), 20000);
+        clock.advance(50);
+        QCOMPARE(timer.remainingTime(), 19950);
         // Off and on again with the same interval starts a full countdown.
         timer.setEnabled(false);
         QVERIFY(!timer.isCounting());
         QCOMPARE(timer.interval(), 20000u);
         timer.setEnabled(true);
-        QVERIFY(timer.remainingTime() > 19950);
+        QCOMPARE(timer.remainingTime(), 20000);
     }
 
     // Countdowns longer than the host timer takes are chained; a tick still comes one full
-    // interval after the last.
+    // interval after the last, and a handler that takes a while delays no later tick.
     void longIntervalsAreChained()
     {
-        TTimer timer(nullptr, 7);
-        QElapsedTimer clock;
+        ManualClock clock;
+        TTimer timer(nullptr, 7, clock);
         QList<qint64> ticks;
-        timer.setOnTimer([&] { ticks << clock.nsecsElapsed(); });
+        timer.setOnTimer([&] {
+            ticks << clock.now();
+            clock.advance(3); // the handler's own time
+        });
         timer.setInterval(40);
-        clock.start();
         timer.setEnabled(true);
-        QTRY_VERIFY(ticks.size() >= 3);
+        QCOMPARE(timer.remainingTime(), 40);
+        clock.advance(120);
         timer.setEnabled(false);
-        QVERIFY2(ticks[0] >= 39'000'000, qPrintable(QString::number(ticks[0])));
-        QVERIFY(ticks[1] - ticks[0] >= 39'000'000);
-        QVERIFY(ticks[2] - ticks[1] >= 39'000'000);
+        QCOMPARE(ticks, (QList<qint64>{40, 80, 120}));
 
-        TTimer longest;
+        TTimer longest(nullptr, INT_MAX, clock);
         longest.setOnTimer([] {});
         longest.setInterval(4294967295u);
         longest.setEnabled(true);
         QVERIFY(longest.isCounting());
-        QVERIFY(longest.remainingTime() > qint64(INT_MAX));
+        QCOMPARE(longest.remainingTime(), qint64(4294967295u));
+    }
+
+    // The host's own timer, end to end.
+    void hostTimerTicks()
+    {
+        TTimer timer;
+        int ticks = 0;
+        timer.setOnTimer([&] { ++ticks; });
+        timer.setInterval(10);
+        timer.setEnabled(true);
+        QTRY_VERIFY(ticks >= 2);
     }
 
     // On and Off.
@@ -273,13 +292,17 @@ private slots:
     // A failing tick reports again once the quiet time after the last report is over.
     void reportsComeAgainAfterTheQuietTime()
     {
-        TickReports reports(50);
+        ManualClock clock;
+        TickReports reports(clock, 50);
         QVERIFY(reports.mayOpen());
         reports.opened();
         QVERIFY(reports.isOpen() && !reports.mayOpen());
+        clock.advance(1000);
         reports.closed();
+        clock.advance(50);
         QVERIFY(!reports.mayOpen());
-        QTRY_VERIFY(reports.mayOpen());
+        clock.advance(1);
+        QVERIFY(reports.mayOpen());
     }
 
     // Ticks come while a prompt is open: here between the two prompts of a data take.
@@ -310,37 +333,31 @@ private slots:
         constexpr int kInterval = 100;
         QDir().mkdir("autoreg.log");
         LoopingDialogs dialogs;
-        TForm1 form(Edition::Full, dialogs, utf8());
+        ManualClock clock;
+        TForm1 form(Edition::Full, dialogs, utf8(), fileio::FileSystem::host(), clock);
         TComboBox& primary = *form.ComboBox1;
         qsizetype atReport = -1, afterWaiting = -1;
-        QElapsedTimer sinceClosed;
-        qint64 firstTickAfterClosing = -1;
-        QObject::connect(&primary.items(), &QAbstractItemModel::rowsInserted, [&] {
-            if (sinceClosed.isValid() && firstTickAfterClosing < 0)
-                firstTickAfterClosing = sinceClosed.elapsed();
-        });
         dialogs.whileOpen = [&](const QString&) {
             atReport = primary.items().size();
-            // Let the timer come due several times while this report is open.
-            int due = 0;
-            QTimer witness;
-            witness.setTimerType(Qt::PreciseTimer);
-            QObject::connect(&witness, &QTimer::timeout, [&] { ++due; });
-            witness.start(kInterval / 4);
-            QTRY_VERIFY(due >= 6);
+            clock.advance(6 * kInterval); // the timer comes due six times while it is open
             afterWaiting = primary.items().size();
-            sinceClosed.start();
         };
         dialogs.script.answerPrompt(QString::number(kInterval));
         form.findChild<QAction*>("On2")->trigger();
-        QTRY_VERIFY(primary.items().size() >= 3);
-        form.findChild<QAction*>("Off2")->trigger();
+        clock.advance(kInterval);
         QCOMPARE(atReport, 1);
         QCOMPARE(afterWaiting, 1);
+        clock.advance(kInterval - 1);
+        QCOMPARE(primary.items().size(), 1);
+        clock.advance(1);
+        QCOMPARE(primary.items().size(), 2); // a full interval after the report closed
+        clock.advance(kInterval);
+        QCOMPARE(primary.items().size(), 3);
+        form.findChild<QAction*>("Off2")->trigger();
+        clock.advance(10 * kInterval);
+        QCOMPARE(primary.items().size(), 3);
         QCOMPARE(dialogs.deepest, 1);
         QCOMPARE(dialogs.script.errors.size(), 1);
-        QVERIFY2(firstTickAfterClosing >= kInterval - 5,
-                 qPrintable(QString::number(firstTickAfterClosing)));
     }
 
     void otherReportsLetTicksThrough()

@@ -477,11 +477,13 @@ private slots:
             done = true;
         });
         QThread::msleep(100); // hold the lock a while
-        QVERIFY(!done);
-        QCOMPARE(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
-        waiting.join();
+        const bool doneWhileLocked = done;
+        const int committed = sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        waiting.join(); // before any check, so a failing one ends the test, not the program
         sqlite3_close(other);
-        QVERIFY(!failure);
+        QVERIFY(!doneWhileLocked);
+        QCOMPARE(committed, SQLITE_OK);
+        QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
         QVERIFY(storeFile::keys().contains("locked"));
     }
 

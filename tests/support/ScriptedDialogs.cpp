@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/ScriptedDialogs.h"
 
+#include <QTest>
+
 #include <utility>
 
 namespace {
@@ -33,6 +35,21 @@ private:
 };
 
 } // namespace
+
+ScriptedDialogs::~ScriptedDialogs()
+{
+    if (!QTest::currentTestFunction() || QTest::currentTestFailed())
+        return;
+    if (!unexpected.isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("dialogs nobody scripted came: ") +
+                                unexpected.join(QStringLiteral(", "))),
+                     __FILE__, __LINE__);
+    } else if (!scriptDone()) {
+        QTest::qFail(
+            qPrintable(QStringLiteral("%1 scripted steps were never taken").arg(m_script.size())),
+            __FILE__, __LINE__);
+    }
+}
 
 void ScriptedDialogs::answerPrompt(const QString& text)
 {

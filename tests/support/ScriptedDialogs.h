@@ -15,9 +15,17 @@
 // Dialogs answered from a script instead of a person. Each answer is queued in the order the
 // dialogs will appear; an action queued between two answers runs when the next dialog opens,
 // before it is answered (a timer tick between two prompts). Everything asked is recorded; a
-// dialog with no matching answer is cancelled and noted in `unexpected`.
+// dialog with no matching answer is cancelled and noted in `unexpected`. A test that means a
+// dialog to be cancelled scripts the cancel. When the script goes away it fails the running test
+// (unless that failed already) for a dialog nobody scripted or an answer no dialog took: a test
+// whose dialogs did not come as it says tests something else than it says.
 class ScriptedDialogs final : public Dialogs {
 public:
+    ScriptedDialogs() = default;
+    ~ScriptedDialogs() override;
+    ScriptedDialogs(const ScriptedDialogs&) = delete;
+    ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
+
     struct Prompt {
         QString caption, label, preset;
     };

@@ -2,7 +2,7 @@
 #include "support/WindowFixture.h"
 
 #include "app/Lexmora.h"
-#include "dialogs/TStatusBar.h"
+#include "app/TStatusBar.h"
 #include "fields/FieldEdit.h"
 #include "fields/TComboBox.h"
 #include "io/TextCodec.h"
@@ -22,7 +22,7 @@ const TextCodec& utf8Codec()
 WindowFixture::WindowFixture(Edition edition) : WindowFixture(edition, utf8Codec()) {}
 
 WindowFixture::WindowFixture(Edition edition, const TextCodec& codec)
-    : m_form(std::make_unique<TForm1>(edition, dialogs, codec))
+    : m_form(std::make_unique<TForm1>(edition, dialogs, codec, files))
 {
 }
 
@@ -32,8 +32,7 @@ void WindowFixture::showAndActivate()
 {
     m_form->show();
     m_form->activateWindow();
-    if (!QTest::qWaitForWindowActive(m_form.get()))
-        qWarning("window did not become active");
+    QVERIFY2(QTest::qWaitForWindowActive(m_form.get()), "the window did not become active");
 }
 
 QAction* WindowFixture::action(const char* objectName) const
@@ -44,10 +43,8 @@ QAction* WindowFixture::action(const char* objectName) const
 void WindowFixture::trigger(const char* objectName) const
 {
     QAction* item = action(objectName);
-    if (!item) {
-        qWarning("no menu item %s", objectName);
-        return;
-    }
+    QVERIFY2(item, objectName);
+    QVERIFY2(item->isEnabled(), objectName); // a click on a disabled item does nothing
     item->trigger();
 }
 

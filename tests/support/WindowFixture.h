@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/Edition.h"
+#include "support/FileFaults.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QByteArrayList>
@@ -24,12 +25,16 @@ public:
 
     TForm1& form() const { return *m_form; }
     ScriptedDialogs dialogs;
+    // What every file the window reads or writes goes through.
+    FileFaults files;
 
-    // Shows the window and gives it the activation event that loads the lists.
+    // Shows the window and gives it the activation event that loads the lists; fails the test
+    // when it does not become active.
     void showAndActivate();
 
     QAction* action(const char* objectName) const;
-    // Triggers a menu command as a click on its item would.
+    // Triggers a menu command as a click on its item would; fails the test when there is no
+    // such item or it is disabled.
     void trigger(const char* objectName) const;
     // Types `text` into the field, key by key.
     static void type(TComboBox& field, const QString& text);
