@@ -453,7 +453,7 @@ void TestFieldEdit::stepsAsALineEditInMixedText()
         for (int i = 0; i < 10; ++i)
             text += pieces.at(random.bounded(int(pieces.size())));
         for (int start = 0; start <= text.size(); ++start) {
-            if (start > 0 && text.at(start).isLowSurrogate())
+            if (start > 0 && start < text.size() && text.at(start).isLowSurrogate())
                 continue;
             QTestEventList keys;
             keys.addKeyClick(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
