@@ -138,9 +138,10 @@ namespace {
 // Thrown past the reader when the user cancels.
 struct ReadCancelled {};
 
-// Reads the file's entries into `entries`, which only this thread touches meanwhile.
-void readEntries(ByteList& entries, const QString& fileName, backgroundWork::Meter& meter,
-                 const fileio::FileSystem& files)
+// Reads the file's entries into `entries`, which only this thread touches meanwhile, and waits
+// for their completion index, sorted as they come in.
+void readEntries(ListModel::Replacement& entries, const QString& fileName,
+                 backgroundWork::Meter& meter, const fileio::FileSystem& files)
 {
     try {
         fileio::readFileChunks(
@@ -160,8 +161,12 @@ void readEntries(ByteList& entries, const QString& fileName, backgroundWork::Met
     } catch (const ReadCancelled&) {
         entries.dropOpenLine(); // a line cut short is not an entry of the file
         return;
+    } catch (const EStringListError&) {
+        entries.finishIndex(&meter.cancelRequested); // a full list keeps what was read
+        throw;
     }
     entries.finishLines();
+    entries.finishIndex(&meter.cancelRequested);
 }
 
 // Whether a read that ended with `failure` still replaces the list: a full list keeps what was
@@ -184,13 +189,12 @@ bool keepsWhatWasRead(const std::exception_ptr& failure)
 std::vector<std::exception_ptr> readLists(const std::vector<ListRead>& reads, Dialogs* dialogs,
                                           Cancel cancel, const fileio::FileSystem& files)
 {
-    std::vector<ByteList> read;
+    std::vector<ListModel::Replacement> read;
     read.reserve(reads.size());
     QStringList paths;
     std::vector<backgroundWork::Work> works;
     for (const ListRead& one : reads) {
-        read.emplace_back(one.list->entries().headFold());
-        read.back().setCapacity(one.list->entries().capacity());
+        read.emplace_back(*one.list);
         paths << fileio::fullPath(one.fileName);
     }
     for (size_t i = 0; i < reads.size(); ++i) {
