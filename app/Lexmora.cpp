@@ -317,6 +317,8 @@ std::optional<QString> TForm1::runGuarded(Handler handler)
     const BusyCursor busy;
     try {
         (this->*handler)();
+    } catch (const EAbort&) {
+        return std::nullopt; // the user said so: nothing to report
     } catch (const Exception& failure) {
         return failure.message();
     } catch (const std::bad_alloc&) {

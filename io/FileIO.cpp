@@ -248,29 +248,59 @@ mode_t keptMode(const struct stat& st)
 
 // Writes into a device or pipe, opened non-blocking: it never blocks for long, since a write
 // that is not done within the limit fails, however much a slow reader takes now and then.
-void writeSpecial(const FileSystem& system, int fd,
-                  const std::function<void(const PieceWriter&)>& produce, Durability durability)
+FileStamp writeSpecial(const FileSystem& system, int fd,
+                       const std::function<void(const PieceWriter&)>& produce,
+                       Durability durability)
 {
     writeThrough(system, fd, produce, std::chrono::steady_clock::now() + system.specialWriteLimit(),
                  WriteBehind::No);
     sync(fd, durability);
+    return {};
+}
+
+// The stamp of the file open at `fd`, as it is now.
+FileStamp stampOf(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return {};
+    return FileStamp::of(st);
+}
+
+// Makes the folder's new entry durable: a rename is on disk only once its folder is.
+void syncFolder(const FileSystem& system, int folder, Durability durability)
+{
+    if (durability != Durability::Synced)
+        return;
+    const UniqueFd opened(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // A file system that cannot sync a folder (EINVAL) keeps its entries as it can.
+    if (!opened || (system.syncFolder(opened.get()) != 0 && errno != EINVAL))
+        failWrite();
 }
 
 // Writes over the file where it stands, keeping its owner, its links and its inode. Room for the
 // new size is reserved before a byte is written, so a full disk leaves the file as it was; the
 // file is cut to its new length at the end.
-void writeInPlace(const FileSystem& system, int fd, const struct stat& st, qsizetype size,
-                  const std::function<void(const PieceWriter&)>& produce, Durability durability)
+FileStamp writeInPlace(const FileSystem& system, int fd, const struct stat& st, qsizetype size,
+                       const std::function<void(const PieceWriter&)>& produce,
+                       Durability durability)
 {
     // Without the right to change the mode the write itself clears setuid and setgid.
     if ((st.st_mode & (S_ISUID | S_ISGID)) != 0)
         ::fchmod(fd, keptMode(st));
     if (size > 0 && system.reserve(fd, off_t(size)) != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
         failWrite();
-    if (::ftruncate(fd, off_t(writeThrough(system, fd, produce, kNoDeadline,
-                                           writeBehindFor(durability)))) != 0)
-        failWrite();
+    const off_t written =
+        off_t(writeThrough(system, fd, produce, kNoDeadline, writeBehindFor(durability)));
+    // Some file systems (FUSE ones) refuse even a cut to the length the file already has: that
+    // cut was never needed.
+    if (system.truncate(fd, written) != 0) {
+        struct stat now {};
+        if (::fstat(fd, &now) != 0 || now.st_size != written)
+            failWrite();
+    }
     sync(fd, durability);
+    return stampOf(fd);
 }
 
 // A working folder removed under the program has no path, but the kernel still names it, as
@@ -302,11 +332,24 @@ QString fullPath(const QString& fileName)
 void readFileChunks(const QString& fileName, const std::function<void(QByteArrayView)>& consume,
                     const std::function<void(qint64 size)>& opened, const FileSystem& system)
 {
+    readStampedChunks(
+        fileName, consume,
+        [&opened](const FileStamp& stamp) {
+            if (opened)
+                opened(stamp.size);
+        },
+        system);
+}
+
+void readStampedChunks(const QString& fileName, const std::function<void(QByteArrayView)>& consume,
+                       const std::function<void(const FileStamp& opened)>& opened,
+                       const FileSystem& system)
+{
     const QString path = fullPath(fileName);
     struct stat st {};
     const UniqueFd fd = openForReading(path, fileName, st);
     if (opened)
-        opened(st.st_size);
+        opened(FileStamp::of(st));
     const qint64 limit = st.st_size > 0 ? st.st_size : kWholeFileLimit + 1;
     QByteArray buffer(qsizetype(qMin<qint64>(limit, kChunk)), Qt::Uninitialized);
     for (qint64 left = limit; left > 0;) {
@@ -338,17 +381,17 @@ QByteArray readWholeFile(const QString& fileName, const FileSystem& system)
     return bytes;
 }
 
-void writeWholeFile(const QString& fileName, QByteArrayView bytes, Durability durability,
-                    const FileSystem& system)
+FileStamp writeWholeFile(const QString& fileName, QByteArrayView bytes, Durability durability,
+                         const FileSystem& system)
 {
-    writeFileFrom(
+    return writeFileFrom(
         fileName, bytes.size(), [bytes](const PieceWriter& write) { write(bytes); }, durability,
         system);
 }
 
-void writeFileFrom(const QString& fileName, qsizetype size,
-                   const std::function<void(const PieceWriter&)>& produce, Durability durability,
-                   const FileSystem& system)
+FileStamp writeFileFrom(const QString& fileName, qsizetype size,
+                        const std::function<void(const PieceWriter&)>& produce,
+                        Durability durability, const FileSystem& system)
 {
     ignoreBrokenPipe();
     const QString path = fullPath(fileName);
@@ -408,10 +451,13 @@ void writeFileFrom(const QString& fileName, qsizetype size,
         failCreate(path, reason);
     if (const int reason = temporary.renameOver(folder, place.name))
         failCreate(path, reason);
+    const FileStamp written = stampOf(temporary.fd());
     temporary.discard();
+    syncFolder(system, folder, durability);
     removeLeftoverTemporaries(folder);
     if (old.st_nlink == 1)
         closeBeside(std::move(existing));
+    return written;
 }
 
 } // namespace fileio

@@ -4,6 +4,7 @@
 #include "lists/storage/ByteList.h"
 #include "lists/storage/CompletionFold.h"
 #include "lists/storage/CompletionParts.h"
+#include "lists/storage/FileRecords.h"
 
 #include <QAbstractListModel>
 
@@ -25,6 +26,9 @@ public:
     qsizetype size() const { return m_entries.size(); }
     QByteArrayView at(qsizetype index) const { return m_entries.at(index); }
     const TextCodec& codec() const { return m_codec; }
+    // The files the list was read from or written to.
+    FileRecords& files() { return m_files; }
+    const FileRecords& files() const { return m_files; }
 
     // Index of the first entry, from `from` on, that begins with `key` ignoring letter case as
     // the fields' completion does; -1 when none does. A search from the start asks the parts of
@@ -134,6 +138,7 @@ private:
 
     const TextCodec& m_codec;
     ByteList m_entries;
+    FileRecords m_files;
     qsizetype m_published = 0; // rows the views have been told about
 
     // The previous search from the start: no entry stored before `found` (before `searchedTo`
