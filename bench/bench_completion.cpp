@@ -1,26 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Times completion in big lists of random words of 3-10 letters: keys that begin some entry and
-// keys that begin none (a new word being typed, the usual case), searched by the model without
-// and with its completion index, and typed letter by letter into a real field until painted;
-// the time from the end of the load until the index is ready, its memory, and what deleting an
-// entry costs with it. Lists of 1M and 10M entries; "--huge" adds 100M (about 2.3 GB); a number
-// instead runs that one size.
+// Times completion in big lists of random words of 3-12 letters as a user meets it: a list file
+// read into a real field (until its completion index is ready, which the read waits for), the
+// keys typed into the field at once, and keys typed while the index is still being sorted (right
+// after a generator-like bulk fill, and right after 3M entries appended to the list); keys that
+// begin some entry and keys that begin none (a new word being typed), searched by the model;
+// the processor time the index takes, its memory, deleting entries and clearing the field. Each
+// is run several times: median and worst. Lists of 1M and 10M entries; "--huge" runs 100M
+// (about 4 GB), "--capacity" the largest list, 134,217,727 entries; a number runs that size.
 //
-//   build/bench/bench_completion [--huge | entries]
+//   build/bench/bench_completion [--huge | --capacity | entries] [runs]
 #include "fields/FieldEdit.h"
 #include "fields/TComboBox.h"
 #include "io/TextCodec.h"
+#include "lists/ListFile.h"
 #include "lists/storage/ListModel.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
-#include <malloc.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -54,13 +59,6 @@ private:
     std::uint64_t m_state;
 };
 
-// Bytes allocated from the heap, big blocks (their own mappings) included.
-size_t heapBytes()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
-
 double loadAverage()
 {
     double load = 0;
@@ -72,11 +70,35 @@ double loadAverage()
     return load;
 }
 
-double cpuSeconds()
+double cpuSeconds(clockid_t clock = CLOCK_THREAD_CPUTIME_ID)
 {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Processor time of every thread of the process.
+double processCpuSeconds()
+{
+    return cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+// A figure of /proc/self/status in bytes ("VmRSS", "VmHWM").
+double statusBytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field)) + 1)
+                       .trimmed()
+                       .split(' ')
+                       .value(0)
+                       .toDouble() *
+                   1024;
+    }
+    return 0;
 }
 
 double wallSeconds()
@@ -100,6 +122,16 @@ public:
         step();
         m_wall.push_back(wallSeconds() - wall);
         m_cpu.push_back(cpuSeconds() - cpu);
+    }
+    void add(double wall, double cpu)
+    {
+        m_wall.push_back(wall);
+        m_cpu.push_back(cpu);
+    }
+    void reportSeconds(const char* what)
+    {
+        std::printf("  %-52s median %8.3f, worst %8.3f s (processor: median %8.3f, worst %8.3f)\n",
+                    what, share(m_wall, 0.5), share(m_wall, 1), share(m_cpu, 0.5), share(m_cpu, 1));
     }
     void report(const char* what)
     {
@@ -125,20 +157,34 @@ private:
     std::vector<double> m_wall, m_cpu;
 };
 
-void fill(ListModel& model, qsizetype entries, Random& random)
+// Random words of 3-12 letters, one a line, given a megabyte at a time.
+template <typename Take> void words(qsizetype entries, Random& random, Take&& take)
 {
-    ListModel::BulkAppend bulk(model);
     QByteArray chunk;
     chunk.reserve((1 << 20) + 16);
     for (qsizetype i = 0; i < entries; ++i) {
-        random.appendWord(chunk, 3, 10);
+        random.appendWord(chunk, 3, 12);
         chunk += '\n';
         if (chunk.size() >= (1 << 20)) {
-            bulk.appendLines(chunk);
+            take(chunk);
             chunk.clear();
         }
     }
-    bulk.appendLines(chunk);
+    take(chunk);
+}
+
+void fill(ListModel& model, qsizetype entries, Random& random)
+{
+    ListModel::BulkAppend bulk(model);
+    words(entries, random, [&](const QByteArray& chunk) { bulk.appendLines(chunk); });
+}
+
+void writeListFile(const QString& fileName, qsizetype entries, Random& random)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(fileName));
+    words(entries, random, [&](const QByteArray& chunk) { file.write(chunk); });
 }
 
 // The beginning of a random entry, in random letter case.
@@ -161,36 +207,6 @@ QByteArray newWord(Random& random)
     return key;
 }
 
-void timeModel(const ListModel& model, Random& random, int keys, const char* how)
-{
-    Times matching, other;
-    int matched = 0;
-    for (int i = 0; i < keys; ++i) {
-        const QByteArray key = matchingKey(model, random);
-        matching.time([&] { model.findFirstStartingWith(key); });
-    }
-    for (int i = 0; i < keys; ++i) {
-        const QByteArray key = newWord(random);
-        other.time([&] { matched += model.findFirstStartingWith(key) >= 0; });
-    }
-    std::printf(" %s:\n", how);
-    matching.report("key that matches");
-    other.report("key that matches nothing (new word)");
-    if (matched > 0)
-        std::printf("  (%d of the new words did match)\n", matched);
-}
-
-// Deleting an entry moves every later one up, in the list and in the index alike.
-void timeDeletions(ListModel& model, Random& random, const char* what)
-{
-    Times deletions;
-    for (int i = 0; i < 20; ++i) {
-        const qsizetype position = qsizetype(random.next() % std::uint64_t(model.size()));
-        deletions.time([&] { model.removeAt(position); });
-    }
-    deletions.report(what);
-}
-
 void typeKey(TComboBox& field, char letter)
 {
     QKeyEvent press(QEvent::KeyPress, Qt::Key(Qt::Key_A + (letter - 'a')), Qt::NoModifier,
@@ -199,12 +215,13 @@ void typeKey(TComboBox& field, char letter)
     QCoreApplication::processEvents(); // until painted
 }
 
-// Letters typed into an empty field one by one: words from the list and new words.
-void timeField(TComboBox& field, Random& random, int words)
+// Letters typed into the field one by one, until painted: words from the list and new words,
+// alternately, for as long as `more` says.
+template <typename More>
+void typeWords(TComboBox& field, Random& random, Times& completed, Times& notCompleted, More&& more)
 {
-    Times completed, notCompleted;
     field.lineEdit()->setFocus();
-    for (int w = 0; w < 2 * words; ++w) {
+    for (int w = 0; more(w); ++w) {
         const QByteArray word =
             w % 2 == 0 ? field.items()
                              .at(qsizetype(random.next() % std::uint64_t(field.items().size())))
@@ -217,15 +234,44 @@ void timeField(TComboBox& field, Random& random, int words)
             times.time([&] { typeKey(field, letter); });
         }
     }
-    std::printf(" a letter typed into the field, until painted:\n");
-    completed.report("typing a word of the list");
-    notCompleted.report("typing a new word (matches nothing from ~4 letters on)");
 }
 
-void benchmark(qsizetype entries, int keys)
+struct FieldTimes {
+    Times completed, notCompleted;
+    void report(const char* when)
+    {
+        std::printf(" a letter typed into the field %s, until painted:\n", when);
+        completed.report("typing a word of the list");
+        notCompleted.report("typing a new word (matches nothing from ~4 letters on)");
+    }
+};
+
+// Worker (index) processor time: the process's less this thread's.
+class IndexClock {
+public:
+    IndexClock() : m_process(processCpuSeconds()), m_thread(cpuSeconds()), m_wall(wallSeconds()) {}
+    double indexCpu() const
+    {
+        return (processCpuSeconds() - m_process) - (cpuSeconds() - m_thread);
+    }
+    double threadCpu() const { return cpuSeconds() - m_thread; }
+    double processCpu() const { return processCpuSeconds() - m_process; }
+    double wall() const { return wallSeconds() - m_wall; }
+
+private:
+    double m_process, m_thread, m_wall;
+};
+
+void waitForIndex(const ListModel& model)
 {
-    std::printf("%lld entries (load average %.1f)\n", static_cast<long long>(entries),
-                loadAverage());
+    while (model.indexedEntries() < model.size())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void benchmark(qsizetype entries, int keys, int runs)
+{
+    std::printf("%lld entries, %d runs (load average %.1f)\n", static_cast<long long>(entries),
+                runs, loadAverage());
     const TextCodec codec(TextCodec::Kind::Utf8);
     TComboBox field(codec);
     field.resize(593, 25);
@@ -233,28 +279,93 @@ void benchmark(qsizetype entries, int keys)
     QCoreApplication::processEvents();
     ListModel& model = field.items();
     Random random(std::uint64_t(entries) * 7919);
+    const QString fileName =
+        QDir::tempPath() +
+        QStringLiteral("/bench_completion_%1.log").arg(QCoreApplication::applicationPid());
 
-    model.setUnindexedLimit(INT64_MAX);
-    double wall = wallSeconds();
-    fill(model, entries, random);
-    report("fill the list", wallSeconds() - wall, "s");
-    // Without the index a key costs up to a second at 100M: fewer keys there.
-    timeModel(model, random, entries >= 50'000'000 ? 10 : keys / 100, "search without the index");
-    timeDeletions(model, random, "delete an entry, no index");
+    // A generator-like fill, typed into at once while its last parts are sorted.
+    {
+        IndexClock clock;
+        fill(model, entries, random);
+        report("bulk fill (like a generator), window's thread", clock.threadCpu(), "s");
+        FieldTimes during;
+        typeWords(field, random, during.completed, during.notCompleted,
+                  [&](int w) { return w < 2 || model.indexedEntries() < model.size(); });
+        waitForIndex(model);
+        report("  index ready after the fill's start (wall)", clock.wall(), "s");
+        report("  index processor time (all its threads)", clock.indexCpu(), "s");
+        during.report("at once after the fill, while the index is finished");
+        field.clear();
+    }
 
-    const size_t before = heapBytes();
-    wall = wallSeconds();
-    model.setUnindexedLimit(kDefaultUnindexedLimit);
-    report("index build started (window blocked meanwhile)", (wallSeconds() - wall) * 1e3, "ms");
-    while (model.indexedEntries() < model.size())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    report("index ready after", wallSeconds() - wall, "s");
-    report("index memory per entry", double(model.completionIndexBytes()) / double(entries),
-           "bytes");
-    report("heap growth per entry", double(heapBytes() - before) / double(entries), "bytes");
-    timeModel(model, random, keys, "search with the index");
-    timeField(field, random, 100);
-    timeDeletions(model, random, "delete an entry, the index kept up to date");
+    writeListFile(fileName, entries, random);
+    Times readWall, clearing, deleting, appendWall, appendMain;
+    FieldTimes afterRead, afterAppend;
+    Times modelMatching, modelOther;
+    double rssPerEntry = 0, indexPerEntry = 0;
+    for (int run = 0; run < runs; ++run) {
+        IndexClock clock;
+        listFile::readList(model, fileName);
+        QCoreApplication::processEvents(); // painted
+        readWall.add(clock.wall(), clock.processCpu());
+        std::printf("  run %d: read with its index %.3f s wall, %.3f s processor (all threads), "
+                    "indexed %lld of %lld, load %.1f\n",
+                    run + 1, clock.wall(), clock.processCpu(), (long long)model.indexedEntries(),
+                    (long long)model.size(), loadAverage());
+        rssPerEntry = statusBytes("VmRSS:") / double(entries);
+        indexPerEntry = double(model.completionIndexBytes()) / double(entries);
+
+        typeWords(field, random, afterRead.completed, afterRead.notCompleted,
+                  [&](int w) { return w < 2 * std::max(10, keys / 100); });
+        for (int i = 0; i < keys / std::max(1, runs); ++i) {
+            const QByteArray key = matchingKey(model, random);
+            modelMatching.time([&] { model.findFirstStartingWith(key); });
+            const QByteArray other = newWord(random);
+            modelOther.time([&] { model.findFirstStartingWith(other); });
+        }
+
+        for (int i = 0; i < 20; ++i) {
+            const qsizetype position = qsizetype(random.next() % std::uint64_t(model.size()));
+            deleting.time([&] {
+                model.removeAt(position);
+                QCoreApplication::processEvents();
+            });
+        }
+
+        {
+            const qsizetype appended = std::min<qsizetype>(3'000'000, entries / 10);
+            IndexClock appendClock;
+            appendMain.time([&] { fill(model, appended, random); });
+            typeWords(field, random, afterAppend.completed, afterAppend.notCompleted,
+                      [&](int w) { return w < 2 || model.indexedEntries() < model.size(); });
+            waitForIndex(model);
+            appendWall.add(appendClock.wall(), appendClock.indexCpu());
+            std::printf("  run %d: %lld appended: window's thread %.3f s, indexed after %.3f s "
+                        "wall, index processor %.3f s\n",
+                        run + 1, (long long)appended, appendClock.threadCpu(), appendClock.wall(),
+                        appendClock.indexCpu());
+        }
+
+        clearing.time([&] {
+            field.clear();
+            QCoreApplication::processEvents();
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(500)); // the freeing thread
+    }
+    QFile::remove(fileName);
+    readWall.reportSeconds("read the file until indexed (all threads' processor)");
+    appendMain.report("3M appended, window's thread");
+    appendWall.reportSeconds("3M appended until indexed (index's processor)");
+    report("memory after read and index, per entry (resident)", rssPerEntry, "bytes");
+    report("  of which the index", indexPerEntry, "bytes");
+    report("peak resident memory", statusBytes("VmHWM:") / 1e9, "GB");
+    std::printf(" searched by the model, with the index:\n");
+    modelMatching.report("key that matches");
+    modelOther.report("key that matches nothing (new word)");
+    afterRead.report("at once after a read");
+    afterAppend.report("at once after 3M appended, while they are indexed");
+    deleting.report("delete an entry, until painted");
+    clearing.report("clear the field (both list and text), until painted");
     std::printf("load average at the end %.1f\n\n", loadAverage());
 }
 
@@ -266,13 +377,18 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     std::vector<qsizetype> sizes{1'000'000, 10'000'000};
+    int runs = 3;
     for (const QString& argument : application.arguments().mid(1)) {
         if (argument == u"--huge")
-            sizes.push_back(100'000'000);
+            sizes = {100'000'000};
+        else if (argument == u"--capacity")
+            sizes = {134'217'727};
+        else if (sizes.size() == 1 && argument.toInt() > 0 && argument.size() < 3)
+            runs = argument.toInt();
         else
             sizes = {argument.toLongLong()};
     }
     for (qsizetype entries : sizes)
-        benchmark(entries, 10'000);
+        benchmark(entries, 10'000, runs);
     return 0;
 }

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Times the big loads and saves a user waits for, in the real window: both list files of random
 // words of 3 to 10 letters read at start (from the window shown to both lists loaded and
-// painted), "Save Fields..." of both lists with and without the sync to disk, and a list read
-// into the primary field. Each figure is given as wall time and processor time, with the
-// machine's load beside it. The files are fresh, so they come from the page cache.
+// painted), "&Save Fields..." and "Data Take..." of both lists (from the command until the window
+// is painted again, with the real progress window), each beside `dd conv=fsync` copying the same
+// bytes, the same writes without the sync to disk, and a list read into the primary field. The
+// saves are given as median and worst over the runs, the others as wall time and processor
+// time, each with the machine's load beside it. The files are fresh, so they come from the page
+// cache.
 //
-//   build/bench/bench_loadsave [entries per list]    (10,000,000 by default)
-//   build/bench/bench_loadsave --huge                (100,000,000 per list: about 4 GB of memory)
+//   build/bench/bench_loadsave [entries per list] [--runs N]  (10,000,000 and 5 by default)
+//   build/bench/bench_loadsave --huge        (100,000,000 per list: about 4.3 GB of memory)
+#include "BenchSupport.h"
 #include "app/Lexmora.h"
-#include "dialogs/QtDialogs.h"
 #include "fields/TComboBox.h"
 #include "io/FileIO.h"
 #include "io/TextCodec.h"
@@ -20,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -30,14 +34,6 @@ double cpuSeconds()
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-QByteArray machineLoad()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return "?";
-    return file.readLine().trimmed();
 }
 
 // Times one step both ways: on a busy machine the wall clock also counts other programs.
@@ -53,7 +49,7 @@ public:
     {
         std::printf("%-46s %8.3f s (processor %.3f s; load %s)\n", what,
                     double(m_wall.nsecsElapsed()) / 1e9, cpuSeconds() - m_cpu,
-                    machineLoad().constData());
+                    bench::machineLoad().constData());
         std::fflush(stdout);
     }
 
@@ -94,6 +90,38 @@ void writeRandomWords(const QString& fileName, qsizetype entries, quint64 seed)
         fileio::Durability::Unsynced);
 }
 
+// One save command timed `runs` times, each beside dd copying the same two files.
+void timeSaves(const char* what, int runs, TForm1& window, bench::AnsweringDialogs& dialogs,
+               TForm1::Handler command, bool answersPrompts)
+{
+    std::vector<double> saves, copies, ratios;
+    int progressShown = 0;
+    bench::LoopWatch watch;
+    for (int run = 0; run < runs; ++run) {
+        if (answersPrompts)
+            dialogs.answers = {QStringLiteral("taken %1").arg(run),
+                               QStringLiteral("meaning %1").arg(run)};
+        watch.start();
+        window.dispatch(command);
+        window.repaint();
+        watch.stop();
+        saves.push_back(watch.elapsedMs());
+        if (watch.progressAtMs() >= 0)
+            ++progressShown;
+        const double dd =
+            bench::ddMs(QStringLiteral("Phrase.log"), QStringLiteral("dd-Phrase.log")) +
+            bench::ddMs(QStringLiteral("Mean.log"), QStringLiteral("dd-Mean.log"));
+        copies.push_back(dd);
+        ratios.push_back(watch.elapsedMs() / dd);
+    }
+    std::printf("%-30s %7.0f / %7.0f ms   dd conv=fsync %7.0f / %7.0f ms   ratio %.2f / %.2f   "
+                "progress shown in %d of %d   load %s\n",
+                what, bench::median(saves), bench::worst(saves), bench::median(copies),
+                bench::worst(copies), bench::median(ratios), bench::worst(ratios), progressShown,
+                runs, bench::machineLoad().constData());
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -102,8 +130,14 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     qsizetype entries = 10'000'000;
-    for (const QString& argument : application.arguments().mid(1))
-        entries = argument == u"--huge" ? 100'000'000 : argument.toLongLong();
+    int runs = 5;
+    const QStringList arguments = application.arguments().mid(1);
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == u"--runs" && i + 1 < arguments.size())
+            runs = std::max(1, arguments[++i].toInt());
+        else
+            entries = arguments[i] == u"--huge" ? 100'000'000 : arguments[i].toLongLong();
+    }
 
     QTemporaryDir folder(QDir::currentPath() + QStringLiteral("/bench-loadsave-XXXXXX"));
     QDir::setCurrent(folder.path());
@@ -115,7 +149,7 @@ int main(int argc, char** argv)
                 static_cast<long long>(QFileInfo(QStringLiteral("Mean.log")).size()));
     step.report("writing the two files");
 
-    QtDialogs dialogs(nullptr);
+    bench::AnsweringDialogs dialogs;
     TForm1 window(Edition::Full, dialogs, TextCodec::active());
     dialogs.setOwner(&window);
     step.restart();
@@ -131,9 +165,19 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    step.restart();
-    window.dispatch(&TForm1::SaveFields1Click);
-    step.report("Save Fields, both lists, synced");
+    // The completion index is built beside the window after a load; the saves are timed without
+    // it taking processor time meanwhile.
+    window.ComboBox1->items().waitForCompletionIndex();
+    window.ComboBox2->items().waitForCompletionIndex();
+    // dd replaces files of the same size, as the saves do.
+    bench::ddMs(QStringLiteral("Phrase.log"), QStringLiteral("dd-Phrase.log"));
+    bench::ddMs(QStringLiteral("Mean.log"), QStringLiteral("dd-Mean.log"));
+    std::printf("saves of both lists, median / worst of %d runs, and their ratio:\n", runs);
+    timeSaves("Save Fields...", runs, window, dialogs, &TForm1::SaveFields1Click, false);
+    timeSaves("Data Take...", runs, window, dialogs, &TForm1::SpeedButton1Click, true);
+    QFile::remove(QStringLiteral("dd-Phrase.log"));
+    QFile::remove(QStringLiteral("dd-Mean.log"));
+
     step.restart();
     listFile::writeList(window.ComboBox1->items().entries(), QStringLiteral("Phrase.log"),
                         fileio::Durability::Unsynced);
@@ -145,5 +189,5 @@ int main(int argc, char** argv)
     listFile::readList(window.ComboBox1->items(), QStringLiteral("Phrase.log"));
     QCoreApplication::processEvents();
     step.report("one list read into a full primary field");
-    return 0;
+    return dialogs.errors == 0 ? 0 : 1;
 }

@@ -56,7 +56,7 @@ std::vector<std::exception_ptr> run(Dialogs* dialogs, const ProgressRequest& req
             done += meter.done;
             total = total < 0 || meter.total < 0 ? -1 : total + meter.total;
         }
-        if (!progress && total >= 0 && dialogs) {
+        if (!progress && (total >= 0 || request.total < 0) && dialogs) {
             ProgressRequest joint = request;
             joint.total = total;
             progress = dialogs->beginProgress(joint);

@@ -24,8 +24,9 @@ using Work = std::function<void(Meter&)>;
 
 // Runs every work at once, each on a thread of its own, and returns when all have ended: per
 // work, what it threw (null when it ended normally). Their joint progress, with the sum of their
-// totals once each knows its own, goes to `dialogs` (none: nothing is shown); where the request
-// offers Cancel, the user's Cancel is passed to every work's meter.
+// totals once each knows its own, goes to `dialogs` (none: nothing is shown); a request whose
+// total is -1 (not known) has its progress at once, with what is done and no total. Where the
+// request offers Cancel, the user's Cancel is passed to every work's meter.
 std::vector<std::exception_ptr> run(Dialogs* dialogs, const ProgressRequest& request,
                                     std::vector<Work> works);
 

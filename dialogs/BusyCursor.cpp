@@ -71,6 +71,12 @@ bool BusyCursorDialogs::confirm(const QString& caption, const QString& text)
     return m_dialogs.confirm(caption, text);
 }
 
+bool BusyCursorDialogs::askYesNo(const QString& caption, const QString& text)
+{
+    const BusyCursor::Lifted lifted;
+    return m_dialogs.askYesNo(caption, text);
+}
+
 void BusyCursorDialogs::beep()
 {
     m_dialogs.beep(); // a sound, no dialog: the cursor stays

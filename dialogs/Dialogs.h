@@ -50,6 +50,14 @@ public:
     }
     // A question with the question icon and the buttons OK and Cancel; true for OK.
     virtual bool confirm(const QString& caption, const QString& text) = 0;
+    // A question with the question icon and the buttons Yes and No, No the default and the
+    // answer to Escape; true for Yes. Dialogs that cannot ask answer No.
+    virtual bool askYesNo(const QString& caption, const QString& text)
+    {
+        (void)caption;
+        (void)text;
+        return false;
+    }
     // The host's alert sound.
     virtual void beep() = 0;
     // The error report: stop icon, one OK button.

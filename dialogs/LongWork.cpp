@@ -94,6 +94,12 @@ Command::~Command()
         postStep();
 }
 
+void holdQueueUntilCommandEnds()
+{
+    if (!g_commands.empty())
+        g_commands.back() = true;
+}
+
 bool running()
 {
     return g_works > 0;

@@ -30,6 +30,11 @@ public:
     Command& operator=(const Command&) = delete;
 };
 
+// The command under way keeps what waits in the queue waiting until it has returned, as one
+// that ran long work does, while other events (repaints, ticks) go on: for a command that waits
+// beside the window for something outside the program (see runWithWindowLive).
+void holdQueueUntilCommandEnds();
+
 // Whether long work is going on right now.
 bool running();
 

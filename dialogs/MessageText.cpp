@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/MessageText.h"
 
+#include <QFileInfo>
 #include <QStringView>
 
 namespace {
@@ -96,4 +97,14 @@ BoxText messageBoxShown(const QString& text, qsizetype width, qsizetype lines)
     if (text.size() > width * lines || shownLines(text, width) > lines)
         return {messageBoxText(text, width, lines), false};
     return {breakLongRuns(text, width), true};
+}
+
+QString applicationTitle(const QString& executablePath)
+{
+    QString name = QFileInfo(executablePath).fileName();
+    if (const qsizetype dot = name.indexOf(u'.'); dot >= 0)
+        name.truncate(dot);
+    if (name.size() > 1)
+        name = name.left(1) + name.mid(1).toLower();
+    return name;
 }

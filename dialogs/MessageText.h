@@ -5,6 +5,10 @@
 
 #include <limits>
 
+// The caption of the program's message boxes (the error report, its questions): the executable's
+// file name cut at its first ".", every character after the first in lower case.
+QString applicationTitle(const QString& executablePath);
+
 // A message as a message box can lay out at once, whatever its length: lines of at most `width`
 // characters, broken at the last blank of the line where there is one in its second half and
 // anywhere else (never inside a surrogate pair), and at most `lines` of them; when that leaves

@@ -11,7 +11,8 @@ struct ProgressRequest {
     enum class Unit { Bytes, Entries };
     QString title;    // what is being done: "Reading", "Saving"
     QString subject;  // what it is done to: a file's full name
-    qint64 total = 0; // how much there is to do, counted in `unit`
+    qint64 total = 0; // how much there is to do, counted in `unit`; -1: not known, only what
+                      // is done is shown
     Unit unit = Unit::Bytes;
     bool cancellable = false; // offer to stop: only where stopping loses nothing
 };

@@ -72,6 +72,16 @@ bool QtDialogs::confirm(const QString& caption, const QString& text)
     return box.exec() == QMessageBox::Ok;
 }
 
+bool QtDialogs::askYesNo(const QString& caption, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                    m_owner);
+    showAsPlainText(box);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void QtDialogs::beep()
 {
     QApplication::beep();

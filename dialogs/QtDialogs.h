@@ -27,6 +27,7 @@ public:
     std::optional<QString> chooseFile(const FileDialogRequest& request) override;
     std::optional<FileDialogAnswer> chooseFileAndFilter(const FileDialogRequest& request) override;
     bool confirm(const QString& caption, const QString& text) override;
+    bool askYesNo(const QString& caption, const QString& text) override;
     void beep() override;
     void showError(const QString& caption, const QString& text) override;
     std::unique_ptr<Progress> beginProgress(const ProgressRequest& request) override;

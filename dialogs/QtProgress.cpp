@@ -69,14 +69,19 @@ public:
 
     void showDone(qint64 done)
     {
+        const QLocale locale;
+        const QString unit = m_request.unit == ProgressRequest::Unit::Bytes
+                                 ? QStringLiteral("bytes")
+                                 : QStringLiteral("entries");
+        if (m_request.total < 0) { // a bar that only says the work goes on, and the count so far
+            m_bar->setRange(0, 0);
+            m_count->setText(QStringLiteral("%1 %2").arg(locale.toString(done), unit));
+            return;
+        }
         const qint64 total = qMax<qint64>(m_request.total, 1);
         m_bar->setValue(int(qBound<qint64>(0, done, total) * kBarSteps / total));
-        const QLocale locale;
         m_count->setText(QStringLiteral("%1 of %2 %3")
-                             .arg(locale.toString(done), locale.toString(m_request.total),
-                                  m_request.unit == ProgressRequest::Unit::Bytes
-                                      ? QStringLiteral("bytes")
-                                      : QStringLiteral("entries")));
+                             .arg(locale.toString(done), locale.toString(m_request.total), unit));
     }
 
     bool cancelled() const { return m_cancelled; }
@@ -101,14 +106,33 @@ private:
     bool m_cancelled = false;
 };
 
+namespace {
+
+// Long work that follows other long work at once (a listing reads its folder, then saves its
+// list file and reads it back) leaves the window unanswered as one long piece would: the half
+// second counts from the first.
+constexpr qint64 kFollowsWithinMs = 50;
+struct Ended {
+    const Clock* clock = nullptr;
+    qint64 started = 0;
+    qint64 ended = 0;
+};
+Ended g_lastEnded; // on the GUI thread only
+
+} // namespace
+
 QtProgress::QtProgress(const ProgressRequest& request, QWidget* owner, const Clock& clock)
     : m_request(request), m_owner(owner), m_clock(clock), m_started(clock.now())
 {
+    const qint64 since = m_started - g_lastEnded.ended;
+    if (g_lastEnded.clock == &clock && since >= 0 && since <= kFollowsWithinMs)
+        m_started = g_lastEnded.started;
 }
 
 QtProgress::~QtProgress()
 {
     delete m_window.data();
+    g_lastEnded = {&m_clock, m_started, m_clock.now()};
 }
 
 void QtProgress::advance(qint64 done)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fields/DropDownList.h"
 
+#include "fields/FieldAccessible.h"
 #include "fields/FieldColours.h"
 #include "fields/ShownText.h"
 #include "lists/storage/ListModel.h"
@@ -33,12 +34,14 @@ DropDownList::DropDownList(const ListModel& items, QWidget* field)
     // The list may change while it is open (a timer tick appends): keep the rows and the
     // highlight in step, as a list box does.
     connect(&m_items, &QAbstractItemModel::rowsInserted, this, [this] {
+        fieldAccessible::rowsChanged(this);
         updateScrollRange();
         update();
     });
     connect(&m_items, &QAbstractItemModel::rowsRemoved, this,
             [this](const QModelIndex&, int first, int last) { rowsRemoved(first, last); });
     connect(&m_items, &QAbstractItemModel::modelReset, this, [this] {
+        fieldAccessible::rowsChanged(this);
         m_currentRow = -1;
         updateScrollRange();
         m_scroll->setValue(0);
@@ -75,6 +78,7 @@ void DropDownList::setCurrentRow(int row)
         return;
     m_currentRow = next;
     update();
+    fieldAccessible::highlightMoved(this);
 }
 
 void DropDownList::scrollToRow(int row, bool centred)
@@ -134,7 +138,7 @@ QColor DropDownList::highlightedTextColour() const
     return fieldColours::selection(palette()).text;
 }
 
-QString DropDownList::shownPrefix(int row) const
+QString DropDownList::rowText(int row) const
 {
     return shownText::decodePrefix(m_items.codec(), m_items.at(row), shownText::kRowCharacters)
         .text;
@@ -160,8 +164,7 @@ void DropDownList::paintEvent(QPaintEvent* event)
             painter.fillRect(line, highlightColour());
         painter.setPen(highlighted ? highlightedTextColour() : palette().color(QPalette::Text));
         painter.drawText(line.adjusted(kTextMargin, 0, -kTextMargin, 0),
-                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         shownPrefix(int(row)));
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, rowText(int(row)));
     }
     painter.end();
     QFrame::paintEvent(event); // the frame, above the rows
@@ -243,6 +246,20 @@ void DropDownList::showEvent(QShowEvent* event)
 {
     updateScrollRange();
     QFrame::showEvent(event);
+    fieldAccessible::listShownOrHidden(this, parentWidget());
+}
+
+void DropDownList::hideEvent(QHideEvent* event)
+{
+    QFrame::hideEvent(event);
+    fieldAccessible::listShownOrHidden(this, parentWidget());
+}
+
+void DropDownList::focusInEvent(QFocusEvent* event)
+{
+    QFrame::focusInEvent(event);
+    // The highlighted entry is said once the list has the keyboard.
+    fieldAccessible::highlightMoved(this);
 }
 
 void DropDownList::updateScrollRange()
@@ -262,6 +279,7 @@ void DropDownList::updateScrollRange()
 
 void DropDownList::rowsRemoved(int first, int last)
 {
+    fieldAccessible::rowsChanged(this);
     if (m_currentRow >= first && m_currentRow <= last)
         m_currentRow = -1;
     else if (m_currentRow > last)

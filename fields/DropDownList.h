@@ -39,6 +39,8 @@ public:
     QRect rowRect(int row) const;
     // The row painted at `position`, -1 when none.
     int rowAt(QPoint position) const;
+    // The beginning of row `row`'s entry, as it is painted.
+    QString rowText(int row) const;
 
     // Colours of the highlighted row: the palette's highlight, or the text colour on the
     // background colour where the highlight would not stand out from the background.
@@ -57,12 +59,13 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     QRect rowsArea() const;
     void updateScrollRange();
     void rowsRemoved(int first, int last);
-    QString shownPrefix(int row) const;
     // Gives a press that closed the list to the window under it.
     void passOn(const QMouseEvent& press);
 

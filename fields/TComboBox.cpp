@@ -3,6 +3,7 @@
 
 #include "fields/CompletionSearch.h"
 #include "fields/DropDownList.h"
+#include "fields/FieldAccessible.h"
 #include "fields/FieldEdit.h"
 #include "fields/ShownText.h"
 #include "io/FirstLine.h"
@@ -59,6 +60,7 @@ TComboBox::TComboBox(const TextCodec& codec, QWidget* parent)
       m_edit(new FieldEdit(this)), m_dropButton(new QToolButton(this)),
       m_popup(new DropDownList(*m_items, this)), m_search(*m_items)
 {
+    fieldAccessible::install();
     setFocusProxy(m_edit);
     m_edit->setObjectName(QStringLiteral("edit"));
     m_edit->installEventFilter(this);

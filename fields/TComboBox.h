@@ -56,6 +56,7 @@ public:
 
     FieldEdit* lineEdit() const { return m_edit; }
     DropDownList* popupList() const { return m_popup; }
+    QToolButton* dropButton() const { return m_dropButton; }
     void showPopup();
     void hidePopup();
 

@@ -44,6 +44,13 @@ class EStringListError : public Exception {
     using Exception::Exception;
 };
 
+// The user declined to go on (a save they were asked about): the command ends there, and no
+// error report is shown.
+class EAbort : public Exception {
+public:
+    EAbort() : Exception(QString()) {}
+};
+
 // A text is not a number of the expected kind.
 class EConvertError : public Exception {
     using Exception::Exception;

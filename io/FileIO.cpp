@@ -19,6 +19,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace fileio {
@@ -135,12 +137,16 @@ bool writeAll(const FileSystem& system, int fd, const char* data, qsizetype left
     return true;
 }
 
+// Whether the disk is set to work on what was written while the rest is still being made: for a
+// file that is synced at the end, so that the sync waits only for the last few megabytes.
+enum class WriteBehind { No, Yes };
+
 // Collects small pieces into writes of about a megabyte; a piece of half that or more (a
 // producer that gathers its own, as the list writer does) goes out as it is, not copied again.
 class Sink {
 public:
-    Sink(const FileSystem& system, int fd, Deadline deadline)
-        : m_system(system), m_fd(fd), m_deadline(deadline)
+    Sink(const FileSystem& system, int fd, Deadline deadline, WriteBehind behind)
+        : m_system(system), m_fd(fd), m_deadline(deadline), m_behind(behind)
     {
         m_buffer.reserve(kChunk);
     }
@@ -150,8 +156,7 @@ public:
         m_total += piece.size();
         if (piece.size() >= kChunk / 2) {
             flush();
-            if (!writeAll(m_system, m_fd, piece.data(), piece.size(), m_deadline))
-                failWrite();
+            writeOut(piece);
             return;
         }
         if (m_buffer.size() + piece.size() > kChunk)
@@ -161,30 +166,64 @@ public:
 
     void flush()
     {
-        if (!writeAll(m_system, m_fd, m_buffer.constData(), m_buffer.size(), m_deadline))
-            failWrite();
+        writeOut(m_buffer);
         m_buffer.clear();
     }
 
     qint64 total() const { return m_total; }
 
 private:
+    // Every so many bytes the disk is told to start writing them, without waiting for it. Only a
+    // hint: the sync at the end still writes and reports whatever this did not.
+    static constexpr qint64 kWriteBehindEvery = qint64(8) << 20;
+
+    void writeOut(QByteArrayView bytes)
+    {
+        if (!writeAll(m_system, m_fd, bytes.data(), bytes.size(), m_deadline))
+            failWrite();
+        m_written += bytes.size();
+        if (m_behind == WriteBehind::Yes && m_written - m_started >= kWriteBehindEvery) {
+            ::sync_file_range(m_fd, m_started, m_written - m_started, SYNC_FILE_RANGE_WRITE);
+            m_started = m_written;
+        }
+    }
+
     const FileSystem& m_system;
     int m_fd;
     Deadline m_deadline;
+    WriteBehind m_behind;
     QByteArray m_buffer;
     qint64 m_total = 0;
+    qint64 m_written = 0; // from the start of the file
+    qint64 m_started = 0; // what the disk was told to write
 };
 
-// Writes what `produce` gives to `fd`; returns how many bytes that was.
+// Writes what `produce` gives to `fd`, from its start; returns how many bytes that was.
 qint64 writeThrough(const FileSystem& system, int fd,
-                    const std::function<void(const PieceWriter&)>& produce,
-                    Deadline deadline = kNoDeadline)
+                    const std::function<void(const PieceWriter&)>& produce, Deadline deadline,
+                    WriteBehind behind)
 {
-    Sink sink(system, fd, deadline);
+    Sink sink(system, fd, deadline, behind);
     produce([&sink](QByteArrayView piece) { sink.put(piece); });
     sink.flush();
     return sink.total();
+}
+
+WriteBehind writeBehindFor(Durability durability)
+{
+    return durability == Durability::Synced ? WriteBehind::Yes : WriteBehind::No;
+}
+
+// Closing the last descriptor of a replaced file frees its blocks, which for a file of a
+// gigabyte takes a good part of a second: a thread of its own does that, and the save is over
+// without waiting for it.
+void closeBeside(UniqueFd fd)
+{
+    try {
+        std::thread([fd = std::move(fd)]() mutable { fd.reset(); }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the descriptor closes here, when `fd` goes.
+    }
 }
 
 // Devices and pipes cannot be synced (EINVAL); for them the write itself is all there is.
@@ -209,28 +248,59 @@ mode_t keptMode(const struct stat& st)
 
 // Writes into a device or pipe, opened non-blocking: it never blocks for long, since a write
 // that is not done within the limit fails, however much a slow reader takes now and then.
-void writeSpecial(const FileSystem& system, int fd,
-                  const std::function<void(const PieceWriter&)>& produce, Durability durability)
+FileStamp writeSpecial(const FileSystem& system, int fd,
+                       const std::function<void(const PieceWriter&)>& produce,
+                       Durability durability)
 {
-    writeThrough(system, fd, produce,
-                 std::chrono::steady_clock::now() + system.specialWriteLimit());
+    writeThrough(system, fd, produce, std::chrono::steady_clock::now() + system.specialWriteLimit(),
+                 WriteBehind::No);
     sync(fd, durability);
+    return {};
+}
+
+// The stamp of the file open at `fd`, as it is now.
+FileStamp stampOf(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return {};
+    return FileStamp::of(st);
+}
+
+// Makes the folder's new entry durable: a rename is on disk only once its folder is.
+void syncFolder(const FileSystem& system, int folder, Durability durability)
+{
+    if (durability != Durability::Synced)
+        return;
+    const UniqueFd opened(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // A file system that cannot sync a folder (EINVAL) keeps its entries as it can.
+    if (!opened || (system.syncFolder(opened.get()) != 0 && errno != EINVAL))
+        failWrite();
 }
 
 // Writes over the file where it stands, keeping its owner, its links and its inode. Room for the
 // new size is reserved before a byte is written, so a full disk leaves the file as it was; the
 // file is cut to its new length at the end.
-void writeInPlace(const FileSystem& system, int fd, const struct stat& st, qsizetype size,
-                  const std::function<void(const PieceWriter&)>& produce, Durability durability)
+FileStamp writeInPlace(const FileSystem& system, int fd, const struct stat& st, qsizetype size,
+                       const std::function<void(const PieceWriter&)>& produce,
+                       Durability durability)
 {
     // Without the right to change the mode the write itself clears setuid and setgid.
     if ((st.st_mode & (S_ISUID | S_ISGID)) != 0)
         ::fchmod(fd, keptMode(st));
     if (size > 0 && system.reserve(fd, off_t(size)) != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
         failWrite();
-    if (::ftruncate(fd, off_t(writeThrough(system, fd, produce))) != 0)
-        failWrite();
+    const off_t written =
+        off_t(writeThrough(system, fd, produce, kNoDeadline, writeBehindFor(durability)));
+    // Some file systems (FUSE ones) refuse even a cut to the length the file already has: that
+    // cut was never needed.
+    if (system.truncate(fd, written) != 0) {
+        struct stat now {};
+        if (::fstat(fd, &now) != 0 || now.st_size != written)
+            failWrite();
+    }
     sync(fd, durability);
+    return stampOf(fd);
 }
 
 // A working folder removed under the program has no path, but the kernel still names it, as
@@ -262,11 +332,24 @@ QString fullPath(const QString& fileName)
 void readFileChunks(const QString& fileName, const std::function<void(QByteArrayView)>& consume,
                     const std::function<void(qint64 size)>& opened, const FileSystem& system)
 {
+    readStampedChunks(
+        fileName, consume,
+        [&opened](const FileStamp& stamp) {
+            if (opened)
+                opened(stamp.size);
+        },
+        system);
+}
+
+void readStampedChunks(const QString& fileName, const std::function<void(QByteArrayView)>& consume,
+                       const std::function<void(const FileStamp& opened)>& opened,
+                       const FileSystem& system)
+{
     const QString path = fullPath(fileName);
     struct stat st {};
     const UniqueFd fd = openForReading(path, fileName, st);
     if (opened)
-        opened(st.st_size);
+        opened(FileStamp::of(st));
     const qint64 limit = st.st_size > 0 ? st.st_size : kWholeFileLimit + 1;
     QByteArray buffer(qsizetype(qMin<qint64>(limit, kChunk)), Qt::Uninitialized);
     for (qint64 left = limit; left > 0;) {
@@ -298,17 +381,17 @@ QByteArray readWholeFile(const QString& fileName, const FileSystem& system)
     return bytes;
 }
 
-void writeWholeFile(const QString& fileName, QByteArrayView bytes, Durability durability,
-                    const FileSystem& system)
+FileStamp writeWholeFile(const QString& fileName, QByteArrayView bytes, Durability durability,
+                         const FileSystem& system)
 {
-    writeFileFrom(
+    return writeFileFrom(
         fileName, bytes.size(), [bytes](const PieceWriter& write) { write(bytes); }, durability,
         system);
 }
 
-void writeFileFrom(const QString& fileName, qsizetype size,
-                   const std::function<void(const PieceWriter&)>& produce, Durability durability,
-                   const FileSystem& system)
+FileStamp writeFileFrom(const QString& fileName, qsizetype size,
+                        const std::function<void(const PieceWriter&)>& produce,
+                        Durability durability, const FileSystem& system)
 {
     ignoreBrokenPipe();
     const QString path = fullPath(fileName);
@@ -358,7 +441,7 @@ void writeFileFrom(const QString& fileName, qsizetype size,
     if (!existing)
         ::fchmod(temporary.fd(), modeForNewFile());
     try {
-        writeThrough(system, temporary.fd(), produce);
+        writeThrough(system, temporary.fd(), produce, kNoDeadline, writeBehindFor(durability));
         sync(temporary.fd(), durability);
     } catch (...) {
         temporary.discard();
@@ -368,8 +451,13 @@ void writeFileFrom(const QString& fileName, qsizetype size,
         failCreate(path, reason);
     if (const int reason = temporary.renameOver(folder, place.name))
         failCreate(path, reason);
+    const FileStamp written = stampOf(temporary.fd());
     temporary.discard();
+    syncFolder(system, folder, durability);
     removeLeftoverTemporaries(folder);
+    if (old.st_nlink == 1)
+        closeBeside(std::move(existing));
+    return written;
 }
 
 } // namespace fileio

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "io/FileStamp.h"
 #include "io/FileSystem.h"
 
 #include <QByteArray>
@@ -30,6 +31,10 @@ QString fullPath(const QString& fileName);
 void readFileChunks(const QString& fileName, const std::function<void(QByteArrayView)>& consume,
                     const std::function<void(qint64 size)>& opened = {},
                     const FileSystem& system = FileSystem::host());
+// The same, telling `opened` the file's whole stamp as opened.
+void readStampedChunks(const QString& fileName, const std::function<void(QByteArrayView)>& consume,
+                       const std::function<void(const FileStamp& opened)>& opened,
+                       const FileSystem& system = FileSystem::host());
 
 // Reads the whole file, as readFileChunks. A file larger than 1 GiB (the most a list holds) is
 // refused before anything is read ("File too large"), one whose size said 0 once it reaches that.
@@ -50,18 +55,20 @@ enum class Durability { Synced, Unsynced };
 // leaves it untouched. A device or pipe standing at the file's place is written in place, never
 // replaced, and fails when the write is not done within ten seconds in all (the file system's
 // limit).
-// A write that does not complete fails with EWriteError ("Stream write error").
+// A write that does not complete fails with EWriteError ("Stream write error"). Once the new
+// contents have their name, the folder is synced too, so the new name survives a power cut.
+// Returns the stamp of the file as written (a device or pipe has none).
 // `Unsynced` skips the sync to disk; only the benchmarks use it, to time the sync on its own.
-void writeWholeFile(const QString& fileName, QByteArrayView bytes,
-                    Durability durability = Durability::Synced,
-                    const FileSystem& system = FileSystem::host());
+FileStamp writeWholeFile(const QString& fileName, QByteArrayView bytes,
+                         Durability durability = Durability::Synced,
+                         const FileSystem& system = FileSystem::host());
 
 // Writes a file whose bytes come in pieces: `produce` calls the writer it is given once per piece,
 // in order, and `size` is their total. The same promises as writeWholeFile hold.
 using PieceWriter = std::function<void(QByteArrayView)>;
-void writeFileFrom(const QString& fileName, qsizetype size,
-                   const std::function<void(const PieceWriter&)>& produce,
-                   Durability durability = Durability::Synced,
-                   const FileSystem& system = FileSystem::host());
+FileStamp writeFileFrom(const QString& fileName, qsizetype size,
+                        const std::function<void(const PieceWriter&)>& produce,
+                        Durability durability = Durability::Synced,
+                        const FileSystem& system = FileSystem::host());
 
 } // namespace fileio

@@ -27,6 +27,16 @@ int FileSystem::reserve(int fd, off_t length) const
     return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length);
 }
 
+int FileSystem::truncate(int fd, off_t length) const
+{
+    return ::ftruncate(fd, length);
+}
+
+int FileSystem::syncFolder(int folder) const
+{
+    return ::fsync(folder);
+}
+
 std::chrono::milliseconds FileSystem::specialWriteLimit() const
 {
     return std::chrono::seconds(10);

@@ -21,6 +21,10 @@ public:
     virtual ssize_t write(int fd, const void* data, size_t size) const;
     // Reserves room for `length` bytes from the start of the file, keeping its size (fallocate).
     virtual int reserve(int fd, off_t length) const;
+    // Cuts an in-place write to its length (ftruncate).
+    virtual int truncate(int fd, off_t length) const;
+    // Syncs the folder that holds a replaced file (fsync on the folder).
+    virtual int syncFolder(int folder) const;
     // How long a write into a pipe or device may take in all before it fails.
     virtual std::chrono::milliseconds specialWriteLimit() const;
     // Whether saves may use unnamed temporary files, as most local file systems allow.

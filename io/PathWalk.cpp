@@ -35,8 +35,8 @@ UniqueFd openRoot(bool absolute)
 }
 
 // In a sticky world-writable folder only what belongs to the user or to the folder's owner is
-// to be trusted: anyone else may have planted it there.
-bool trusted(const struct stat& folder, const struct stat& node)
+// to be followed or written: anyone else may have planted it there.
+bool followable(const struct stat& folder, const struct stat& node)
 {
     const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
     return !shared || node.st_uid == ::geteuid() || node.st_uid == folder.st_uid;
@@ -65,16 +65,43 @@ bool mayWriteInto(int folder, const struct stat& file)
     if (!S_ISREG(file.st_mode) && !S_ISFIFO(file.st_mode))
         return true;
     struct stat folderStat {};
-    return ::fstat(folder, &folderStat) == 0 && trusted(folderStat, file);
+    return ::fstat(folder, &folderStat) == 0 && followable(folderStat, file);
+}
+
+bool trusted(const struct stat& node)
+{
+    if (node.st_uid != ::geteuid() && node.st_uid != 0)
+        return false;
+    if (S_ISLNK(node.st_mode))
+        return true;
+    const bool othersWrite = (node.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    return !othersWrite || (S_ISDIR(node.st_mode) && (node.st_mode & S_ISVTX) != 0);
 }
 
 int resolve(const QByteArray& path, Place& place)
 {
     if (path.isEmpty())
         return ENOENT;
-    UniqueFd folder = openRoot(path.startsWith('/'));
+    const bool absolute = path.startsWith('/');
+    UniqueFd folder = openRoot(absolute);
     if (!folder)
         return errno;
+    struct stat folderStat {};
+    if (::fstat(folder.get(), &folderStat) != 0)
+        return errno;
+    bool trustedWay = absolute && trusted(folderStat);
+    bool foreignLink = false;
+    QByteArrayList real; // the folder's components, no link among them (absolute paths only)
+    const auto placeAt = [&](QByteArray name, bool exists, const struct stat& st) {
+        place.folder = std::move(folder);
+        place.name = std::move(name);
+        place.exists = exists;
+        place.st = st;
+        place.trusted = trustedWay;
+        place.foreignLink = foreignLink;
+        place.folderPath = absolute ? '/' + real.join('/') : QByteArray();
+        return 0;
+    };
     std::deque<QByteArray> rest;
     pushFront(rest, path);
     int links = 0;
@@ -84,25 +111,20 @@ int resolve(const QByteArray& path, Place& place)
         const bool last = rest.empty();
         UniqueFd node(::openat(folder.get(), name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         if (!node) {
-            if (errno == ENOENT && last) {
-                place.folder = std::move(folder);
-                place.name = name;
-                place.exists = false;
-                return 0;
-            }
+            if (errno == ENOENT && last)
+                return placeAt(name, false, {});
             return errno;
         }
         struct stat st {};
         if (::fstat(node.get(), &st) != 0)
             return errno;
         if (S_ISLNK(st.st_mode)) {
-            struct stat folderStat {};
-            if (::fstat(folder.get(), &folderStat) != 0)
-                return errno;
-            if (!trusted(folderStat, st)) // the kernel's protected_symlinks rule
+            if (!followable(folderStat, st)) // the kernel's protected_symlinks rule
                 return EACCES;
             if (++links > kMaxLinks)
                 return ELOOP;
+            trustedWay = trustedWay && trusted(st);
+            foreignLink = foreignLink || (st.st_uid != ::geteuid() && st.st_uid != 0);
             QByteArray target;
             if (!readLink(node.get(), qsizetype(st.st_size), target))
                 return errno;
@@ -110,30 +132,32 @@ int resolve(const QByteArray& path, Place& place)
                 return ENOENT;
             if (target.startsWith('/')) {
                 folder = openRoot(true);
-                if (!folder)
+                if (!folder || ::fstat(folder.get(), &folderStat) != 0)
                     return errno;
+                trustedWay = trustedWay && trusted(folderStat);
+                real.clear();
             }
             pushFront(rest, target);
             if (rest.empty()) // the link names "/" itself
                 rest.push_back(QByteArray("."));
             continue;
         }
-        if (last) {
-            place.folder = std::move(folder);
-            place.name = name;
-            place.exists = true;
-            place.st = st;
-            return 0;
-        }
+        if (last)
+            return placeAt(name, true, st);
         if (!S_ISDIR(st.st_mode))
             return ENOTDIR;
+        trustedWay = trustedWay && trusted(st);
+        if (name == "..") {
+            if (!real.isEmpty())
+                real.removeLast();
+        } else if (name != ".") {
+            real.append(name);
+        }
         folder = std::move(node);
+        folderStat = st;
     }
     // The name was "/" alone: the place is the root folder itself.
-    place.name = QByteArray(".");
-    place.exists = ::fstat(folder.get(), &place.st) == 0;
-    place.folder = std::move(folder);
-    return place.exists ? 0 : errno;
+    return placeAt(QByteArray("."), true, folderStat);
 }
 
 } // namespace pathWalk

@@ -20,7 +20,21 @@ struct Place {
     QByteArray name;     // the last component inside `folder`; never a link that may be followed
     bool exists = false; // whether something stands at `name`
     struct stat st {};   // what stands there, not followed (valid when `exists`)
+    // Whether every folder walked through, `folder` included, and every link followed pass
+    // `trusted`: then no one but the user and root can change where the name leads. Only an
+    // absolute path can be: the folders above the working directory are not walked.
+    bool trusted = false;
+    // Whether a link of someone other than the user or root was followed on the way.
+    bool foreignLink = false;
+    // `folder` as an absolute path that holds no link (absolute paths only; empty otherwise).
+    QByteArray folderPath;
 };
+
+// The rule for what may be run or trusted: it belongs to the user or root, and no one else may
+// write it. A link's own mode means nothing. A sticky folder may be writable by others: what
+// stands in it can then be renamed or removed only by its owner or the folder's, and is judged
+// on its own.
+bool trusted(const struct stat& node);
 
 // Walks `path`, relative to the working directory unless it starts with "/". Returns 0 and fills
 // `place`, or the errno of the failure: ENOENT or ENOTDIR for a folder missing on the way, EACCES

@@ -7,8 +7,11 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <tuple>
 
 namespace {
 
@@ -136,8 +139,32 @@ void TemporaryFile::discard()
     m_fd.reset();
 }
 
+namespace {
+
+// Whether `folder` was looked through before in this run; marks it so.
+bool lookedThroughBefore(int folder)
+{
+    struct statx st {};
+    if (::statx(folder, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &st) != 0 ||
+        !(st.stx_mask & STATX_BTIME))
+        return false;
+    // Device, inode and birth time: a folder made in the place of a removed one, which may get
+    // its inode, is born later.
+    using Key = std::tuple<quint32, quint32, quint64, qint64, quint32>;
+    static std::mutex mutex;
+    static std::set<Key> seen;
+    const std::lock_guard lock(mutex);
+    return !seen.emplace(st.stx_dev_major, st.stx_dev_minor, st.stx_ino, st.stx_btime.tv_sec,
+                         st.stx_btime.tv_nsec)
+                .second;
+}
+
+} // namespace
+
 void removeLeftoverTemporaries(int folder)
 {
+    if (lookedThroughBefore(folder))
+        return;
     UniqueFd listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!listing)
         return;

@@ -42,5 +42,8 @@ private:
 
 // Removes what earlier saves in `folder` left behind when they were killed: files of the
 // temporary naming that the user owns, that no process holds locked and that have not been
-// written for a minute.
+// written for a minute. A folder is looked through once a run: this run's own saves leave
+// nothing behind unless the run is killed, and looking through a folder of 200,000 files costs
+// as much as listing it. A folder that cannot tell its birth time apart from a new folder's
+// taking its place is looked through every time.
 void removeLeftoverTemporaries(int folder);

@@ -8,15 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-bool trustedOwner(const struct stat& info)
-{
-    return info.st_uid == ::geteuid() || info.st_uid == 0;
-}
-
-} // namespace
-
 int FileToStart::open(const QByteArray& absolutePath, FileToStart& file)
 {
     if (!absolutePath.startsWith('/'))
@@ -43,9 +34,10 @@ int FileToStart::open(const QByteArray& absolutePath, FileToStart& file)
     if (S_ISDIR(info.st_mode))
         return EISDIR;
     char head[4] = {};
-    const bool fits = S_ISREG(info.st_mode) && trustedOwner(info) &&
-                      !(info.st_mode & (S_IWGRP | S_IWOTH)) && (info.st_mode & 0111) &&
-                      ::pread(fd.get(), head, sizeof head, 0) >= 2;
+    // The file, and every folder and link on the way to it, under the one rule: no one but the
+    // user or root chose what runs.
+    const bool fits = place.trusted && S_ISREG(info.st_mode) && pathWalk::trusted(info) &&
+                      (info.st_mode & 0111) && ::pread(fd.get(), head, sizeof head, 0) >= 2;
     file.script = fits && head[0] == '#' && head[1] == '!';
     file.runnable = file.script || (fits && QByteArrayView(head, 4) == "\x7f"
                                                                        "ELF");

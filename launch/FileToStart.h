@@ -11,9 +11,11 @@
 struct FileToStart {
     QByteArray path; // the absolute path it was named by
     UniqueFd fd;     // read-only; open only when the file is regular
-    // Executable, an ELF binary or a "#!" script, and writable by no one but the user or root.
+    // Executable, an ELF binary or a "#!" script, and it and every folder and link on the way
+    // to it pass the rule of pathWalk::trusted: then no one but the user and root can change
+    // what `path` leads to.
     bool runnable = false;
-    bool script = false; // "#!": its interpreter reads it through the descriptor
+    bool script = false; // "#!": started by `path`, so that its interpreter needs no descriptor
 
     // Opens the file at `absolutePath`. Zero, or an errno-style code: ENOENT when nothing is
     // there, EISDIR for a folder.

@@ -51,11 +51,13 @@ std::optional<DesktopApplication> desktopEntry(const QByteArray& id)
     if (!id.endsWith(".desktop") || id.contains('/') || id.startsWith('.'))
         return std::nullopt;
     for (const QString& folder : applicationFolders()) {
-        const QString path = folder + u'/' + QFile::decodeName(id);
-        if (!QFile::exists(path))
+        // An entry that does not count is passed over as if it were not there; the first one
+        // that counts stands for the id, even when it hides the application.
+        const std::optional<KeyFileGroups> groups =
+            readKeyFile(folder + u'/' + QFile::decodeName(id));
+        if (!groups)
             continue;
-        // The first entry found stands for the id, even when it hides the application.
-        const QMap<QByteArray, QByteArray> entry = readKeyFile(path).value("Desktop Entry");
+        const QMap<QByteArray, QByteArray> entry = groups->value("Desktop Entry");
         if (entry.value("Hidden") == "true" || entry.value("Type", "Application") != "Application")
             return std::nullopt;
         DesktopApplication application;
@@ -85,11 +87,11 @@ QList<DesktopApplication> HostPrograms::defaultApplications(const QByteArray& mi
 {
     QList<KeyFileGroups> associations;
     for (const QString& path : associationFiles())
-        associations.append(readKeyFile(path));
+        associations.append(readKeyFile(path).value_or(KeyFileGroups()));
     QList<KeyFileGroups> legacy; // defaults.list and mimeinfo.cache
     for (const QString& folder : applicationFolders()) {
-        legacy.append(readKeyFile(folder + QStringLiteral("/defaults.list")));
-        legacy.append(readKeyFile(folder + QStringLiteral("/mimeinfo.cache")));
+        for (const char* name : {"/defaults.list", "/mimeinfo.cache"})
+            legacy.append(readKeyFile(folder + QLatin1StringView(name)).value_or(KeyFileGroups()));
     }
 
     QByteArrayList ids;

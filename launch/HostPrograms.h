@@ -25,8 +25,9 @@ public:
     virtual QByteArray programFolder() const;
     // The desktop's applications for a MIME type, best first, read from the mimeapps.list files,
     // the system's defaults.list and mimeinfo.cache files and the desktop entries in the XDG
-    // folders: the defaults first, then the other associations. No helper program is asked, so
-    // the answer comes at once.
+    // folders: the defaults first, then the other associations. Only files that count (see
+    // readKeyFile) are read; the others are passed over as if absent. No helper program is
+    // asked, so the answer comes at once.
     virtual QList<DesktopApplication> defaultApplications(const QByteArray& mimeType) const;
 
     static const HostPrograms& current();

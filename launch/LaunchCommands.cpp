@@ -122,7 +122,7 @@ void TForm1::ConnectToWeb1Click()
 void TForm1::Contact1Click()
 {
     try {
-        OleContainer1->linkToFile(QString::fromLatin1(texts::contactPage));
+        OleContainer1->linkToPage(QString::fromLatin1(texts::contactPage));
         OleContainer1->doVerb();
     } catch (const EOleSysError&) {
     }

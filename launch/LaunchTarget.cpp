@@ -26,6 +26,14 @@ struct WellKnown {
     QList<QByteArrayList> candidates;
 };
 
+const QList<QByteArrayList>& usualBrowsers()
+{
+    static const QList<QByteArrayList> browsers = {
+        {"x-www-browser"}, {"firefox-esr"},      {"firefox"}, {"chromium"},
+        {"epiphany"},      {"epiphany-browser"}, {"falkon"},  {"konqueror"}};
+    return browsers;
+}
+
 const QList<WellKnown>& wellKnownPrograms()
 {
     static const QList<WellKnown> table = [] {
@@ -34,9 +42,7 @@ const QList<WellKnown>& wellKnownPrograms()
             {"mousepad"},          {"pluma"}, {"xed"},  {"featherpad"}};
         const QList<QByteArrayList> writers = {
             {"lowriter"}, {"libreoffice", "--writer"}, {"abiword"}};
-        const QList<QByteArrayList> browsers = {
-            {"x-www-browser"}, {"firefox-esr"},      {"firefox"}, {"chromium"},
-            {"epiphany"},      {"epiphany-browser"}, {"falkon"},  {"konqueror"}};
+        const QList<QByteArrayList>& browsers = usualBrowsers();
         const QList<QByteArrayList> fileManagers = {
             {"nautilus"}, {"dolphin"}, {"thunar"}, {"nemo"}, {"caja"}, {"pcmanfm-qt"}, {"pcmanfm"}};
         return QList<WellKnown>{
@@ -169,6 +175,22 @@ std::optional<LaunchTarget> applicationTarget(const DesktopApplication& applicat
     return programTarget(application.command, application.terminal);
 }
 
+// The desktop's application for `mimeType`, else the first of `candidates` installed.
+std::optional<LaunchTarget> applicationFor(const char* mimeType,
+                                           const QList<QByteArrayList>& candidates)
+{
+    for (const DesktopApplication& application :
+         HostPrograms::current().defaultApplications(mimeType)) {
+        if (auto target = applicationTarget(application))
+            return target;
+    }
+    for (const QByteArrayList& candidate : candidates) {
+        if (auto target = programTarget(candidate))
+            return target;
+    }
+    return std::nullopt;
+}
+
 Resolution lookUpFileName(QStringView fileName)
 {
     const HostPrograms& host = HostPrograms::current();
@@ -176,14 +198,8 @@ Resolution lookUpFileName(QStringView fileName)
     for (const WellKnown& known : wellKnownPrograms()) {
         if (lower != QLatin1StringView(known.fileName))
             continue;
-        for (const DesktopApplication& application : host.defaultApplications(known.mimeType)) {
-            if (auto target = applicationTarget(application))
-                return {target, 0};
-        }
-        for (const QByteArrayList& candidate : known.candidates) {
-            if (auto target = programTarget(candidate))
-                return {target, 0};
-        }
+        if (auto target = applicationFor(known.mimeType, known.candidates))
+            return {target, 0};
         return failure(ENOENT);
     }
 
@@ -234,6 +250,19 @@ Resolution resolveLinkName(QStringView name)
 Resolution resolveProgramName(QStringView name)
 {
     return resolve(name, true);
+}
+
+Resolution resolvePageName(QStringView name)
+{
+    const Resolution file = resolve(name, false);
+    if (!file.target || file.target->program)
+        return failure(file.target ? ENOENT : file.error);
+    std::optional<LaunchTarget> browser = applicationFor("text/html", usualBrowsers());
+    if (!browser)
+        return failure(ENOENT);
+    // An address never begins with "-": no browser takes it for an option.
+    browser->command.append(fileUri(file.target->command.front()));
+    return {browser, 0};
 }
 
 int startTarget(const LaunchTarget& target, const QByteArrayList& arguments)

@@ -35,6 +35,10 @@ struct Resolution {
 
 // A file name as the launch slot links it.
 Resolution resolveLinkName(QStringView name);
+// A file name as a page to show: the desktop's web browser (its application for "text/html",
+// then a short list of usual browsers) on the file's address. The file is never run, whatever
+// it is or points at; it must be there and not be a folder.
+Resolution resolvePageName(QStringView name);
 // The program of a command line, as the Windows program start looks it up: as above, except
 // that a bare name is always looked up by its file name.
 Resolution resolveProgramName(QStringView name);

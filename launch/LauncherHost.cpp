@@ -9,6 +9,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <linux/close_range.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +31,15 @@ void resetInheritedState()
     ::syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC);
 }
 
+// Whether `path` names the very file open as `fd`.
+bool leadsTo(const QByteArray& path, int fd)
+{
+    struct stat named {};
+    struct stat held {};
+    return ::stat(path.constData(), &named) == 0 && ::fstat(fd, &held) == 0 &&
+           named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+}
+
 // Only async-signal-safe calls between fork and exec: the program has other threads.
 bool spawnDetached(const FileToStart& program, const QByteArrayList& arguments)
 {
@@ -41,6 +51,11 @@ bool spawnDetached(const FileToStart& program, const QByteArrayList& arguments)
         argv.push_back(const_cast<char*>(part.constData()));
     argv.push_back(nullptr);
     const int fd = program.fd.get();
+    // A script starts by its path, which the check proved no one but the user or root can
+    // change: its interpreter opens the file itself, so no descriptor of this program reaches
+    // it nor anything it starts. The path must still lead to the file that was checked.
+    if (program.script && !leadsTo(program.path, fd))
+        return false;
 
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0)
@@ -57,10 +72,10 @@ bool spawnDetached(const FileToStart& program, const QByteArrayList& arguments)
         if (grandchild == 0) {
             ::setsid();
             resetInheritedState();
-            // A script's interpreter opens it as /dev/fd/N: that one descriptor stays open.
             if (program.script)
-                ::fcntl(fd, F_SETFD, 0);
-            ::fexecve(fd, argv.data(), environ);
+                ::execve(argv[0], argv.data(), environ);
+            else
+                ::fexecve(fd, argv.data(), environ);
         } else if (grandchild > 0) {
             ::_exit(0);
         }

@@ -27,8 +27,18 @@ void TOleContainer::loadFromStored(QByteArrayView stored)
 
 void TOleContainer::linkToFile(const QString& name)
 {
+    link(name, resolveLinkName);
+}
+
+void TOleContainer::linkToPage(const QString& name)
+{
+    link(name, resolvePageName);
+}
+
+void TOleContainer::link(const QString& name, Resolution (*resolveName)(QStringView))
+{
     discard();
-    const Resolution resolution = resolveLinkName(name);
+    const Resolution resolution = resolveName(name);
     if (!resolution.target)
         throw EOleSysError(resolution.error);
     m_link = *resolution.target;

@@ -45,6 +45,8 @@ public:
     // are not one.
     void loadFromStored(QByteArrayView stored);
     void linkToFile(const QString& name);
+    // Links to a page: activation shows the file in the web browser and never runs it.
+    void linkToPage(const QString& name);
     // Performs the primary verb.
     void doVerb();
 
@@ -53,6 +55,7 @@ public:
     const QString& linkedName() const { return m_linkedName; }
 
 private:
+    void link(const QString& name, Resolution (*resolveName)(QStringView));
     void discard();
 
     State m_state = State::Empty;

@@ -4,14 +4,10 @@
 #include "io/Exceptions.h"
 #include "io/IOErrors.h"
 #include "io/TextCodec.h"
+#include "lists/storage/ByteList.h"
 
-#include <QCollator>
-#include <QLocale>
-
-#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
-#include <numeric>
 #include <sys/stat.h>
 
 namespace {
@@ -28,21 +24,29 @@ bool isDirectoryEntry(DIR* folder, const dirent& entry)
 
 } // namespace
 
-QList<DirectoryEntry> readDirectory(const QByteArray& path)
+void DirectoryEntries::append(QByteArrayView name, bool isDirectory)
+{
+    m_entries.push_back({m_names.size(), std::uint32_t(name.size()), isDirectory});
+    m_names.append(name);
+}
+
+DirectoryEntries readDirectory(const QByteArray& path, std::atomic<qint64>* count)
 {
     DIR* folder = ::opendir(path.constData());
     if (!folder)
         throw ioErrors::inOutError(errno, path);
-    QList<DirectoryEntry> entries;
+    DirectoryEntries entries;
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(folder);
         if (!entry)
             break;
-        const QByteArray name(entry->d_name);
+        const QByteArrayView name(entry->d_name);
         if (name == "." || name == "..")
             continue;
-        entries.append({name, isDirectoryEntry(folder, *entry)});
+        entries.append(name, isDirectoryEntry(folder, *entry));
+        if (count && entries.size() % 4096 == 0)
+            *count = entries.size();
     }
     const int reason = errno;
     ::closedir(folder);
@@ -51,7 +55,7 @@ QList<DirectoryEntry> readDirectory(const QByteArray& path)
     return entries;
 }
 
-bool isHiddenName(const QByteArray& name)
+bool isHiddenName(QByteArrayView name)
 {
     return name.startsWith('.');
 }
@@ -62,30 +66,15 @@ QString fileNameText(QByteArrayView name)
     return utf8.decode(name);
 }
 
-void sortIgnoringCase(QList<QByteArray>& names, const QLocale& locale)
-{
-    QCollator collator(locale);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-
-    QList<QString> texts;
-    texts.reserve(names.size());
-    for (const QByteArray& name : names)
-        texts.append(fileNameText(name));
-    QList<qsizetype> order(names.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        const int collated = collator.compare(texts[a], texts[b]);
-        return collated != 0 ? collated < 0 : names[a] < names[b];
-    });
-
-    QList<QByteArray> sorted;
-    sorted.reserve(names.size());
-    for (const qsizetype i : order)
-        sorted.append(std::move(names[i]));
-    names = std::move(sorted);
-}
-
 QByteArray shownName(QByteArray name)
 {
     return name.replace('\r', '?').replace('\n', '?');
+}
+
+void appendShownName(ByteList& list, QByteArrayView name)
+{
+    if (name.contains('\r') || name.contains('\n'))
+        list.append(shownName(name.toByteArray()));
+    else
+        list.append(name);
 }

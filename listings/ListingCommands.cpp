@@ -21,18 +21,18 @@ QString askForFolder(TForm1& form)
 
 void listFolders(TForm1& form, const QString& request)
 {
-    form.DirectoryListBox1.setDirectory(request);
-    listing::writeAndLoad(form.DirectoryListBox1.items(),
+    form.DirectoryListBox1.setDirectory(request, &form.dialogs());
+    listing::writeAndLoad(form.DirectoryListBox1.items(&form.dialogs()),
                           QString::fromLatin1(listingTexts::directoryListFile),
-                          form.ComboBox1->items(), form.files());
+                          form.ComboBox1->items(), &form.dialogs(), form.files());
 }
 
 void listFiles(TForm1& form, const QString& request)
 {
-    form.FileListBox1.applyRequest(request);
+    form.FileListBox1.applyRequest(request, &form.dialogs());
     listing::writeAndLoad(form.FileListBox1.items(),
                           QString::fromLatin1(listingTexts::fileListFile), form.ComboBox1->items(),
-                          form.files());
+                          &form.dialogs(), form.files());
 }
 
 } // namespace

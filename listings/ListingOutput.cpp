@@ -7,11 +7,11 @@
 namespace listing {
 
 void writeAndLoad(const ByteList& entries, const QString& fileName, ListModel& primary,
-                  const fileio::FileSystem& files)
+                  Dialogs* dialogs, const fileio::FileSystem& files)
 {
-    listFile::writeList(entries, fileName, fileio::Durability::Synced, nullptr, files);
+    listFile::writeList(entries, fileName, fileio::Durability::Synced, dialogs, files);
     try {
-        listFile::readList(primary, fileName, nullptr, files);
+        listFile::readList(primary, fileName, dialogs, files);
     } catch (const EFOpenError&) {
         // Another program may hold or have removed the file in between; the listing was saved.
     }

@@ -3,6 +3,7 @@
 
 #include "io/WorkingDirectory.h"
 #include "listings/DirectoryEntries.h"
+#include "listings/FolderListing.h"
 #include "listings/PathRequest.h"
 
 #include <QFile>
@@ -10,7 +11,7 @@
 
 TDirectoryListBox::TDirectoryListBox(QByteArray directory) : m_directory(std::move(directory)) {}
 
-void TDirectoryListBox::setDirectory(const QString& request)
+void TDirectoryListBox::setDirectory(const QString& request, Dialogs* dialogs)
 {
     if (request.isEmpty())
         return;
@@ -23,30 +24,29 @@ void TDirectoryListBox::setDirectory(const QString& request)
     workingDirectory::Restorer restorer;
     workingDirectory::change(target.directory);
     QByteArray directory = workingDirectory::current();
-    ByteList items = listingOf(directory);
+    ByteList items = listingOf(directory, dialogs);
     restorer.keep();
     m_directory = std::move(directory);
     m_items = std::move(items);
     m_listed = true;
 }
 
-const ByteList& TDirectoryListBox::items()
+const ByteList& TDirectoryListBox::items(Dialogs* dialogs)
 {
     if (!m_listed) {
-        m_items = listingOf(m_directory);
+        m_items = listingOf(m_directory, dialogs);
         m_listed = true;
     }
     return m_items;
 }
 
-ByteList TDirectoryListBox::listingOf(const QByteArray& directory)
+ByteList TDirectoryListBox::listingOf(const QByteArray& directory, Dialogs* dialogs)
 {
+    const QLocale locale;
     QList<QByteArray> subfolders;
-    for (DirectoryEntry& entry : readDirectory(directory)) {
-        if (entry.isDirectory && !isHiddenName(entry.name))
-            subfolders.append(std::move(entry.name));
-    }
-    sortIgnoringCase(subfolders, QLocale());
+    folderListing::read(dialogs, directory, [&](backgroundWork::Meter& meter) {
+        subfolders = folderListing::subfolders(directory, locale, meter);
+    });
 
     ByteList items;
     items.append("/");

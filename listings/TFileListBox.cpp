@@ -5,7 +5,7 @@
 #include "io/WindowsPath.h"
 #include "io/WorkingDirectory.h"
 #include "listings/DirectoryEntries.h"
-#include "listings/FileNamePattern.h"
+#include "listings/FolderListing.h"
 #include "listings/PathRequest.h"
 
 #include <QFile>
@@ -16,28 +16,16 @@ TFileListBox::TFileListBox(QByteArray directory)
     m_state.directory = std::move(directory);
 }
 
-void TFileListBox::read(State& state)
+void TFileListBox::read(State& state, Dialogs* dialogs)
 {
     workingDirectory::Restorer restorer; // only for a reading that fails
     workingDirectory::change(state.directory);
-    const QList<DirectoryEntry> entries = readDirectory(state.directory);
-    QList<QString> names;
-    names.reserve(entries.size());
-    for (const DirectoryEntry& entry : entries)
-        names.append(entry.isDirectory ? QString() : fileNameText(entry.name));
-
-    QList<QByteArray> matched;
-    for (const QStringView pattern : QStringView(state.mask).split(u';')) {
-        for (qsizetype i = 0; i < entries.size(); ++i) {
-            if (!entries[i].isDirectory && matchesFileNamePattern(names[i], pattern))
-                matched.append(entries[i].name);
-        }
-    }
-    sortIgnoringCase(matched, QLocale());
-
-    state.items.clear();
-    for (QByteArray& name : matched)
-        state.items.append(shownName(std::move(name)));
+    const QLocale locale;
+    ByteList items;
+    folderListing::read(dialogs, state.directory, [&](backgroundWork::Meter& meter) {
+        items = folderListing::files(state.directory, state.mask, locale, meter);
+    });
+    state.items = std::move(items);
     state.itemIndex = -1;
     restorer.keep();
 }
@@ -67,10 +55,10 @@ QByteArray TFileListBox::selectedPath() const
     return path + m_state.items.at(m_state.itemIndex).toByteArray();
 }
 
-void TFileListBox::applyRequest(const QString& request)
+void TFileListBox::applyRequest(const QString& request, Dialogs* dialogs)
 {
     if (!m_read) {
-        read(m_state);
+        read(m_state, dialogs);
         m_read = true;
     }
     if (request.isEmpty())
@@ -84,19 +72,25 @@ void TFileListBox::applyRequest(const QString& request)
     const PathRequest target = PathRequest::resolve(request);
     workingDirectory::Restorer restorer;
     State next = m_state;
+    // A new folder and a new pattern make one reading, not two: the second would replace all
+    // the first found.
+    bool stale = false;
     if (target.directory != next.directory) {
         workingDirectory::change(target.directory);
         next.directory = workingDirectory::current();
-        read(next);
+        stale = true;
     }
     if (target.nameIsPattern && target.name != next.mask) {
         next.mask = target.name;
-        read(next);
-    } else if (!target.nameIsPattern && !target.name.isEmpty()) {
+        stale = true;
+    }
+    if (stale)
+        read(next, dialogs);
+    if (!target.nameIsPattern && !target.name.isEmpty()) {
         next.itemIndex = indexOf(next, target.name);
         if (next.itemIndex < 0) {
             next.mask = target.name;
-            read(next);
+            read(next, dialogs);
             next.itemIndex = indexOf(next, target.name);
         }
     }

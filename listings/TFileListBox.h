@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+class Dialogs;
+
 // The file lister: a folder, a file pattern and the names of the folder's files that match it,
 // kept for the whole run and never shown. Hidden files are listed; folders are not. The names are
 // in the user's collation order without regard to letter case, a file matched by two patterns
@@ -30,8 +32,9 @@ public:
     // becomes the file pattern; a final file name is selected, and becomes the pattern when the
     // pattern leaves it out. Patterns stay in force for later requests. An empty text changes
     // nothing but still makes the first reading. Fails with EInOutError and then leaves the lister
-    // and the working directory as they were (after the first reading).
-    void applyRequest(const QString& request);
+    // and the working directory as they were (after the first reading). Each reading runs beside
+    // the window, which shows its progress through `dialogs` (none: nothing is shown).
+    void applyRequest(const QString& request, Dialogs* dialogs = nullptr);
 
 private:
     struct State {
@@ -42,7 +45,7 @@ private:
     };
 
     // Makes the state's folder the working directory and reads its names again.
-    static void read(State& state);
+    static void read(State& state, Dialogs* dialogs);
     static int indexOf(const State& state, const QString& name);
     QByteArray selectedPath() const;
 

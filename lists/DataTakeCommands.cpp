@@ -155,8 +155,7 @@ void TForm1::AllFieldCursors1Click()
 
 void TForm1::SaveFields1Click()
 {
-    fieldLists::save(ComboBox1->items().entries(), ComboBox2->items().entries(), &dialogs(),
-                     files());
+    fieldLists::save(ComboBox1->items(), ComboBox2->items(), &dialogs(), files());
 }
 
 void TForm1::Other1Click()

@@ -2,15 +2,17 @@
 #include "lists/FieldLists.h"
 
 #include "lists/ListFile.h"
+#include "lists/storage/ListModel.h"
 
 namespace fieldLists {
 
-void save(const ByteList& primary, const ByteList& secondary, Dialogs* dialogs,
+void save(ListModel& primary, ListModel& secondary, Dialogs* dialogs,
           const fileio::FileSystem& files)
 {
-    listFile::writeLists({{&primary, QString::fromLatin1(listFile::primaryFile)},
-                          {&secondary, QString::fromLatin1(listFile::secondaryFile)}},
-                         dialogs, fileio::Durability::Synced, files);
+    listFile::writeLists(
+        {{&primary.entries(), QString::fromLatin1(listFile::primaryFile), &primary.files()},
+         {&secondary.entries(), QString::fromLatin1(listFile::secondaryFile), &secondary.files()}},
+        dialogs, fileio::Durability::Synced, files);
 }
 
 } // namespace fieldLists

@@ -23,8 +23,7 @@ void TForm1::OpenList1Click()
 void TForm1::SaveListOtherName1Click()
 {
     if (const std::optional<QString> fileName = SaveDialog1.execute(dialogs()))
-        listFile::writeList(ComboBox1->items().entries(), *fileName, fileio::Durability::Synced,
-                            &dialogs(), files());
+        listFile::writeList(ComboBox1->items(), *fileName, &dialogs(), files());
 }
 
 void TForm1::SaveActual1Click()
@@ -60,11 +59,9 @@ void TForm1::Save1Click()
     const std::optional<QString> primary = SaveDialog3.execute(dialogs());
     if (!primary)
         return;
-    listFile::writeList(ComboBox1->items().entries(), *primary, fileio::Durability::Synced,
-                        &dialogs(), files());
+    listFile::writeList(ComboBox1->items(), *primary, &dialogs(), files());
     const std::optional<QString> secondary = SaveDialog3.execute(dialogs());
     if (!secondary)
         return;
-    listFile::writeList(ComboBox2->items().entries(), *secondary, fileio::Durability::Synced,
-                        &dialogs(), files());
+    listFile::writeList(ComboBox2->items(), *secondary, &dialogs(), files());
 }

@@ -2,15 +2,22 @@
 #include "lists/ListFile.h"
 
 #include "dialogs/BackgroundWork.h"
+#include "dialogs/Dialogs.h"
+#include "dialogs/MessageText.h"
 #include "io/Exceptions.h"
 #include "io/FileIO.h"
+#include "lists/ListTexts.h"
 #include "lists/storage/ByteList.h"
+#include "lists/storage/FileRecords.h"
 #include "lists/storage/ListModel.h"
 
+#include <QCoreApplication>
+#include <QLocale>
 #include <QStringList>
 
 #include <atomic>
 #include <cstring>
+#include <optional>
 
 namespace listFile {
 
@@ -99,30 +106,92 @@ void produceWrittenForm(const ByteList& entries, const fileio::PieceWriter& writ
     }
 }
 
+namespace {
+
+// What a save over `path` must ask first, if anything: the list holds only part of the file, or
+// the file is not as the list last saw it.
+std::optional<QString> replaceQuestion(const FileRecords& records, const QString& path,
+                                       const FileStamp& now)
+{
+    const FileRecords::Record* known = records.find(path);
+    // What is no file (a folder, a device, a pipe) is the writer's to refuse or to write into.
+    if (!known || (now.exists && !now.regular))
+        return std::nullopt;
+    const QLocale locale;
+    const auto partial = [&](const char* why) {
+        return QString::fromLatin1(listTexts::readInPart)
+            .arg(path, locale.toString(qint64(known->lines)), QString::fromLatin1(why),
+                 locale.toString(qint64(known->stamp.size)));
+    };
+    switch (known->reading) {
+    case FileRecords::Reading::Cancelled:
+        return partial(listTexts::readCancelled);
+    case FileRecords::Reading::ListFull:
+        return partial(listTexts::readListFull);
+    case FileRecords::Reading::TextEnded:
+        return partial(listTexts::readTextEnded);
+    case FileRecords::Reading::Failed:
+        return QString::fromLatin1(listTexts::readFailed).arg(path);
+    case FileRecords::Reading::Whole:
+        break;
+    }
+    if (known->stamp == now)
+        return std::nullopt;
+    if (!known->stamp.exists)
+        return QString::fromLatin1(listTexts::appearedOnDisk).arg(path);
+    if (!now.exists)
+        return QString::fromLatin1(listTexts::vanishedFromDisk).arg(path);
+    return QString::fromLatin1(listTexts::changedOnDisk).arg(path);
+}
+
+// Asks, for every guarded write, what must be asked; any No ends the save before it writes.
+void askBeforeReplacing(const std::vector<ListWrite>& writes, const QStringList& paths,
+                        Dialogs* dialogs)
+{
+    for (size_t i = 0; i < writes.size(); ++i) {
+        if (!writes[i].records)
+            continue;
+        const std::optional<QString> question = replaceQuestion(
+            *writes[i].records, paths[qsizetype(i)], FileStamp::at(writes[i].fileName));
+        if (question &&
+            !(dialogs && dialogs->askYesNo(
+                             applicationTitle(QCoreApplication::applicationFilePath()), *question)))
+            throw EAbort();
+    }
+}
+
+} // namespace
+
 void writeLists(const std::vector<ListWrite>& writes, Dialogs* dialogs,
                 fileio::Durability durability, const fileio::FileSystem& files)
 {
     QStringList paths;
     for (const ListWrite& one : writes)
         paths << fileio::fullPath(one.fileName);
+    askBeforeReplacing(writes, paths, dialogs);
+    std::vector<FileStamp> written; // of the files written so far, in order
     const backgroundWork::Work work = [&](backgroundWork::Meter& meter) {
         qint64 total = 0;
         for (const ListWrite& one : writes)
             total += writtenSize(*one.entries);
         meter.total = total;
         for (const ListWrite& one : writes) {
-            fileio::writeFileFrom(
+            written.push_back(fileio::writeFileFrom(
                 one.fileName, writtenSize(*one.entries),
                 [&](const fileio::PieceWriter& write) {
                     produceWrittenForm(*one.entries, write, meter.done);
                 },
-                durability, files);
+                durability, files));
         }
     };
     const std::vector<std::exception_ptr> failures = backgroundWork::run(
         dialogs,
         {QStringLiteral("Saving"), paths.join(u'\n'), 0, ProgressRequest::Unit::Bytes, false},
         {work});
+    for (size_t i = 0; i < written.size(); ++i) {
+        if (writes[i].records)
+            writes[i].records->written(paths[qsizetype(i)], written[i]);
+    }
     if (failures[0])
         std::rethrow_exception(failures[0]);
 }
@@ -133,35 +202,70 @@ void writeList(const ByteList& entries, const QString& fileName, fileio::Durabil
     writeLists({{&entries, fileName}}, dialogs, durability, files);
 }
 
+void writeList(ListModel& list, const QString& fileName, Dialogs* dialogs,
+               const fileio::FileSystem& files)
+{
+    writeLists({{&list.entries(), fileName, &list.files()}}, dialogs, fileio::Durability::Synced,
+               files);
+}
+
 namespace {
 
 // Thrown past the reader when the user cancels.
 struct ReadCancelled {};
 
-// Reads the file's entries into `entries`, which only this thread touches meanwhile.
-void readEntries(ByteList& entries, const QString& fileName, backgroundWork::Meter& meter,
+// How one read went, as far as the list's file records care.
+struct ReadOutcome {
+    FileStamp opened;
+    FileRecords::Reading reading = FileRecords::Reading::Whole;
+    qint64 bytes = 0; // of the file, read so far
+};
+
+// Reads the file's entries into `entries`, which only this thread touches meanwhile, and waits
+// for their completion index, sorted as they come in.
+void readEntries(ListModel::Replacement& entries, const QString& fileName,
+                 backgroundWork::Meter& meter, ReadOutcome& outcome,
                  const fileio::FileSystem& files)
 {
     try {
-        fileio::readFileChunks(
+        fileio::readStampedChunks(
             fileName,
             [&](QByteArrayView chunk) {
                 if (meter.cancelRequested)
                     throw ReadCancelled{};
                 if (const void* nul = std::memchr(chunk.data(), '\0', size_t(chunk.size()))) {
-                    entries.appendLines(chunk.first(static_cast<const char*>(nul) - chunk.data()));
+                    const qsizetype before = static_cast<const char*>(nul) - chunk.data();
+                    entries.appendLines(chunk.first(before));
+                    outcome.bytes += before;
                     throw TextEnded{};
                 }
                 entries.appendLines(chunk);
                 meter.done += chunk.size();
+                outcome.bytes += chunk.size();
             },
-            [&](qint64 size) { meter.total = size; }, files);
+            [&](const FileStamp& opened) {
+                outcome.opened = opened;
+                meter.total = opened.size;
+            },
+            files);
     } catch (const TextEnded&) {
+        // A NUL as the file's last byte leaves nothing unread behind it.
+        if (outcome.bytes + 1 < outcome.opened.size)
+            outcome.reading = FileRecords::Reading::TextEnded;
     } catch (const ReadCancelled&) {
         entries.dropOpenLine(); // a line cut short is not an entry of the file
+        outcome.reading = FileRecords::Reading::Cancelled;
         return;
+    } catch (const EStringListError&) {
+        outcome.reading = FileRecords::Reading::ListFull;
+        entries.finishIndex(&meter.cancelRequested); // a full list keeps what was read
+        throw;
+    } catch (...) {
+        outcome.reading = FileRecords::Reading::Failed;
+        throw;
     }
     entries.finishLines();
+    entries.finishIndex(&meter.cancelRequested);
 }
 
 // Whether a read that ended with `failure` still replaces the list: a full list keeps what was
@@ -179,23 +283,43 @@ bool keepsWhatWasRead(const std::exception_ptr& failure)
     }
 }
 
+// What the list records of a read that could not open its file: where nothing stands there,
+// the list (as it is) may replace nothing; a file that stands there but could not be read is
+// not in the list.
+FileRecords::Record unopened(const QString& fileName)
+{
+    const FileStamp now = FileStamp::at(fileName);
+    return {now, now.exists ? FileRecords::Reading::Failed : FileRecords::Reading::Whole, 0};
+}
+
+bool isOpenFailure(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EFOpenError&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace
 
 std::vector<std::exception_ptr> readLists(const std::vector<ListRead>& reads, Dialogs* dialogs,
                                           Cancel cancel, const fileio::FileSystem& files)
 {
-    std::vector<ByteList> read;
+    std::vector<ListModel::Replacement> read;
     read.reserve(reads.size());
+    std::vector<ReadOutcome> outcomes(reads.size());
     QStringList paths;
     std::vector<backgroundWork::Work> works;
     for (const ListRead& one : reads) {
-        read.emplace_back(one.list->entries().headFold());
-        read.back().setCapacity(one.list->entries().capacity());
+        read.emplace_back(*one.list);
         paths << fileio::fullPath(one.fileName);
     }
     for (size_t i = 0; i < reads.size(); ++i) {
         works.push_back([&, i](backgroundWork::Meter& meter) {
-            readEntries(read[i], reads[i].fileName, meter, files);
+            readEntries(read[i], reads[i].fileName, meter, outcomes[i], files);
         });
     }
     const std::vector<std::exception_ptr> failures =
@@ -204,8 +328,16 @@ std::vector<std::exception_ptr> readLists(const std::vector<ListRead>& reads, Di
                              ProgressRequest::Unit::Bytes, cancel == Cancel::Offered},
                             std::move(works));
     for (size_t i = 0; i < reads.size(); ++i) {
-        if (keepsWhatWasRead(failures[i]))
+        const QString& path = paths[qsizetype(i)];
+        FileRecords& records = reads[i].list->files();
+        if (keepsWhatWasRead(failures[i])) {
             reads[i].list->replaceEntries(std::move(read[i]));
+            records.read(path, {outcomes[i].opened, outcomes[i].reading, reads[i].list->size()});
+        } else if (isOpenFailure(failures[i])) {
+            records.read(path, unopened(reads[i].fileName));
+        } else {
+            records.read(path, {outcomes[i].opened, FileRecords::Reading::Failed, 0});
+        }
     }
     return failures;
 }

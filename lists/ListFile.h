@@ -12,6 +12,7 @@
 
 class ByteList;
 class Dialogs;
+class FileRecords;
 class ListModel;
 
 // The list file: one entry per line, every line ending in CR LF, bytes kept exactly, no header.
@@ -55,12 +56,20 @@ void writeList(const ByteList& entries, const QString& fileName,
                fileio::Durability durability = fileio::Durability::Synced,
                Dialogs* dialogs = nullptr,
                const fileio::FileSystem& files = fileio::FileSystem::host());
+// The same for a field's list, guarded and recorded as writeLists says.
+void writeList(ListModel& list, const QString& fileName, Dialogs* dialogs,
+               const fileio::FileSystem& files = fileio::FileSystem::host());
 
 // Writes each list to its file, in order, as writeList, with one progress for all: a file that
 // cannot be written ends the whole, and the files after it are not tried.
+// A write that carries the list's file records is guarded: where the list holds only part of the
+// file it would replace, or that file changed on disk since the list was read from or written
+// to it, the user is asked first (through `dialogs`; none: the answer is No). A No ends the whole
+// with EAbort before any file is written. Each file written is recorded.
 struct ListWrite {
     const ByteList* entries;
     QString fileName;
+    FileRecords* records = nullptr;
 };
 void writeLists(const std::vector<ListWrite>& writes, Dialogs* dialogs,
                 fileio::Durability durability = fileio::Durability::Synced,
@@ -72,7 +81,8 @@ void writeLists(const std::vector<ListWrite>& writes, Dialogs* dialogs,
 // bytes the file had when it was opened are read. A full list fails with "Unable to insert a
 // line": the entries read before it replace the list's all the same. With `dialogs` the read
 // runs beside the window, which shows its progress and stays painted; the user may cancel it,
-// and the entries read by then (whole lines only) replace the list's.
+// and the entries read by then (whole lines only) replace the list's. The list records how the
+// read of the file ended (see FileRecords), a file that could not be opened included.
 void readList(ListModel& list, const QString& fileName, Dialogs* dialogs = nullptr,
               const fileio::FileSystem& files = fileio::FileSystem::host());
 

@@ -40,4 +40,27 @@ inline constexpr char openDialog3DefaultExt[] = "*.log";
 inline constexpr char saveDialog3Filter[] = "Log File|*.log";
 inline constexpr char saveDialog3DefaultExt[] = "*.log";
 
+// The question before a save replaces a file the list is not (this program's own words): %1 is
+// the file's full name; for a partial read %2 the lines read, %3 what ended the read and %4 the
+// file's size.
+inline constexpr char readInPart[] =
+    "%1 was read only in part: the list holds its first %2 lines (%3), of a file of %4 bytes. "
+    "Saving now replaces the whole file with them. Replace it?";
+inline constexpr char readCancelled[] = "the reading was cancelled";
+inline constexpr char readListFull[] = "the list was full";
+inline constexpr char readTextEnded[] = "a NUL byte ended the text";
+inline constexpr char readFailed[] =
+    "%1 could not be read whole: reading it failed part-way, and the list holds none of its "
+    "lines. Saving now replaces the whole file with the list. Replace it?";
+inline constexpr char changedOnDisk[] =
+    "%1 changed on disk since this window last read or wrote it: another window or program "
+    "wrote it. Saving now replaces it with this window's list, and what they wrote is lost. "
+    "Replace it?";
+inline constexpr char appearedOnDisk[] =
+    "%1 was not there when this window looked, and another window or program has written it "
+    "since. Saving now replaces it with this window's list. Replace it?";
+inline constexpr char vanishedFromDisk[] =
+    "%1 was removed since this window last read or wrote it. Saving now writes it anew with "
+    "this window's list. Write it?";
+
 } // namespace listTexts

@@ -5,13 +5,13 @@
 #include "registry/KeyName.h"
 #include "registry/StoreFiles.h"
 
-#include <QFile>
 #include <QList>
 
 #include <atomic>
 #include <chrono>
 #include <sqlite3.h>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -166,8 +166,9 @@ void KeyStore::setBusyTimeoutMs(int milliseconds)
 
 KeyStore::KeyStore(const QString& path, const TextCodec& codec) : m_codec(codec)
 {
-    prepareStoreFiles(path);
-    const QByteArray file = QFile::encodeName(path);
+    // SQLite opens the store by a path without links, and follows none itself.
+    const StorePlace place = prepareStoreFiles(path);
+    const QByteArray& file = place.path;
     if (sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
                         nullptr) != SQLITE_OK) {
         const std::string reason = m_db ? sqlite3_errmsg(m_db) : "out of memory";
@@ -175,6 +176,11 @@ KeyStore::KeyStore(const QString& path, const TextCodec& codec) : m_codec(codec)
         throw Failure("cannot open " + file.toStdString() + ": " + reason);
     }
     try {
+        // The path still leads to the file made ready, not to one put there meanwhile.
+        struct stat opened {};
+        if (::stat(file.constData(), &opened) != 0 || opened.st_dev != place.device ||
+            opened.st_ino != place.inode)
+            throw Failure("cannot open " + file.toStdString() + ": the file was replaced");
         sqlite3_busy_timeout(m_db, busyTimeoutMs);
         enterWalMode();
         exec("PRAGMA synchronous=FULL");

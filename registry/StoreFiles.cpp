@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "registry/StoreFiles.h"
 
+#include "io/PathWalk.h"
 #include "io/UniqueFd.h"
 #include "registry/KeyStore.h"
 
-#include <QDir>
+#include <QByteArrayList>
 #include <QFile>
 #include <QFileInfo>
 
@@ -22,21 +23,35 @@ namespace {
     throw KeyStore::Failure(path.toStdString() + ": " + why);
 }
 
-[[noreturn]] void refuseWithErrno(const QByteArray& path)
+[[noreturn]] void refuseWithErrno(const QByteArray& path, int error = errno)
 {
-    refuse(path, std::strerror(errno));
+    refuse(path, std::strerror(error));
 }
 
-void makeMissingFolders(const QString& folder)
+// Walks to `path`, refusing what the walk refuses and a link of another user on the way.
+pathWalk::Place walk(const QByteArray& path)
 {
-    QString done;
-    for (const QString& part : QDir::cleanPath(folder).split(u'/')) {
-        done += part.isEmpty() && done.isEmpty() ? QStringLiteral("/") : part + u'/';
-        if (done == u"/")
+    pathWalk::Place place;
+    if (const int error = pathWalk::resolve(path, place))
+        refuseWithErrno(path, error);
+    if (place.foreignLink)
+        refuse(path, "a link of another user on the way");
+    return place;
+}
+
+// Makes each missing folder of `folder` in the folder the walk has reached so far, so that no
+// folder is made where a link of someone else would lead.
+void makeMissingFolders(const QByteArray& folder)
+{
+    QByteArray done;
+    for (const QByteArray& part : folder.split('/')) {
+        if (part.isEmpty())
             continue;
-        const QByteArray name = QFile::encodeName(done);
-        if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
-            refuseWithErrno(name);
+        done += '/' + part;
+        const pathWalk::Place place = walk(done);
+        if (!place.exists && ::mkdirat(place.folder.get(), place.name.constData(), 0700) != 0 &&
+            errno != EEXIST)
+            refuseWithErrno(done);
     }
 }
 
@@ -54,54 +69,55 @@ void makePrivate(const QByteArray& path, int fd, mode_t type, mode_t mode)
         refuseWithErrno(path);
 }
 
-void secureFolder(const QByteArray& folder)
+// Opens the store's file `name` in `folder` without following a link, creating it when
+// `create`; an empty descriptor when it is missing and not to be created.
+UniqueFd secureFile(int folder, const QByteArray& path, const QByteArray& name, bool create)
 {
-    struct stat link {};
-    if (::lstat(folder.constData(), &link) != 0)
-        refuseWithErrno(folder);
-    // A link of the user's own (a dotfiles setup) is followed; one someone else planted is not.
-    if (S_ISLNK(link.st_mode) && link.st_uid != ::geteuid())
-        refuse(folder, "a link of another user");
-    const UniqueFd fd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd)
-        refuseWithErrno(folder);
-    makePrivate(folder, fd.get(), S_IFDIR, 0700);
-}
-
-// Opens the store's file `path` without following a link, creating it when `create`; false when
-// it is missing and not to be created.
-bool secureFile(const QByteArray& path, bool create)
-{
-    // O_NONBLOCK: a FIFO in the file's place must not hang the open before it is refused.
+    // A device in the store's place is refused before it is opened (opening one may act).
+    struct stat existing {};
+    if (::fstatat(folder, name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode))
+        refuse(path, "not a regular file");
+    // O_NONBLOCK: a FIFO put in the file's place meanwhile must not hang the open.
     const int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    UniqueFd fd(::open(path.constData(), flags | (create ? O_CREAT | O_EXCL : 0), 0600));
+    UniqueFd fd(::openat(folder, name.constData(), flags | (create ? O_CREAT | O_EXCL : 0), 0600));
     if (!fd && create && errno == EEXIST)
-        fd.reset(::open(path.constData(), flags));
+        fd.reset(::openat(folder, name.constData(), flags));
     if (!fd) {
         if (errno == ENOENT && !create)
-            return false;
+            return fd;
         if (errno == ELOOP)
             refuse(path, "a link in the key store's place");
         refuseWithErrno(path);
     }
     makePrivate(path, fd.get(), S_IFREG, 0600);
-    return true;
+    return fd;
 }
 
 } // namespace
 
-void prepareStoreFiles(const QString& storePath)
+StorePlace prepareStoreFiles(const QString& storePath)
 {
-    const QString folder = QFileInfo(storePath).absolutePath();
+    const QFileInfo info(storePath);
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    const QByteArray name = QFile::encodeName(info.fileName());
     makeMissingFolders(folder);
-    secureFolder(QFile::encodeName(folder));
-    const QByteArray store = QFile::encodeName(storePath);
-    struct stat existing {};
-    // A device in the store's place is refused before it is opened (opening one may act).
-    if (::lstat(store.constData(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
-        !S_ISLNK(existing.st_mode))
-        refuse(store, "not a regular file");
-    secureFile(store, true);
+    // The folder itself ("." inside it): its own path without links comes with it.
+    const pathWalk::Place place = walk(folder + "/");
+    const UniqueFd folderFd(::openat(place.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd)
+        refuseWithErrno(folder);
+    makePrivate(folder, folderFd.get(), S_IFDIR, 0700);
+
+    StorePlace store;
+    store.path = (place.folderPath == "/" ? QByteArray() : place.folderPath) + '/' + name;
+    const UniqueFd file = secureFile(folderFd.get(), store.path, name, true);
+    struct stat identity {};
+    if (::fstat(file.get(), &identity) != 0)
+        refuseWithErrno(store.path);
+    store.device = identity.st_dev;
+    store.inode = identity.st_ino;
     for (const char* side : {"-wal", "-shm"})
-        secureFile(store + side, false);
+        secureFile(folderFd.get(), store.path + side, name + side, false);
+    return store;
 }

@@ -130,13 +130,20 @@ void ByteList::Buffer::grow(size_t bytes, size_t used)
         m_capacity = bytes;
         return;
     }
+    map(roundUp(bytes, kHugePage), used);
+}
+
+void ByteList::Buffer::map(size_t bytes, size_t used)
+{
     const size_t capacity = roundUp(bytes, kHugePage);
     void* data;
     if (m_mapped) {
         data = ::mremap(m_data, m_capacity, capacity, MREMAP_MAYMOVE);
     } else {
-        data =
-            ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        // Pages are taken as they are touched: a mapping as big as the capacity costs address
+        // space only.
+        data = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (data != MAP_FAILED) {
             if (used > 0)
                 std::memcpy(data, m_data, used);
@@ -146,8 +153,9 @@ void ByteList::Buffer::grow(size_t bytes, size_t used)
     if (data == MAP_FAILED)
         throw std::bad_alloc();
     // Huge pages cut the page faults of filling a big list by a factor of several hundred.
-    if (capacity >= kHugePagesFrom)
-        ::madvise(data, capacity, MADV_HUGEPAGE);
+    if (capacity > kHugePagesFrom)
+        ::madvise(static_cast<char*>(data) + kHugePagesFrom, capacity - kHugePagesFrom,
+                  MADV_HUGEPAGE);
     m_data = static_cast<char*>(data);
     m_capacity = capacity;
     m_mapped = true;
@@ -179,6 +187,8 @@ ByteList::ByteList(const ByteList& other)
     }
     m_count = other.m_count;
     m_byteCount = other.m_byteCount;
+    m_removed = other.m_removed;
+    m_removedBytes = other.m_removedBytes;
 }
 
 ByteList& ByteList::operator=(const ByteList& other)
@@ -194,7 +204,9 @@ ByteList::ByteList(ByteList&& other) noexcept
       m_byteCount(std::exchange(other.m_byteCount, 0)),
       m_openLength(std::exchange(other.m_openLength, 0)),
       m_open(std::exchange(other.m_open, false)),
-      m_skipLineFeed(std::exchange(other.m_skipLineFeed, false)), m_capacity(other.m_capacity),
+      m_skipLineFeed(std::exchange(other.m_skipLineFeed, false)),
+      m_removed(std::exchange(other.m_removed, {})),
+      m_removedBytes(std::exchange(other.m_removedBytes, 0)), m_capacity(other.m_capacity),
       m_headFold(other.m_headFold)
 {
 }
@@ -210,6 +222,8 @@ ByteList& ByteList::operator=(ByteList&& other) noexcept
         m_openLength = std::exchange(other.m_openLength, 0);
         m_open = std::exchange(other.m_open, false);
         m_skipLineFeed = std::exchange(other.m_skipLineFeed, false);
+        m_removed = std::exchange(other.m_removed, {});
+        m_removedBytes = std::exchange(other.m_removedBytes, 0);
         m_capacity = other.m_capacity;
         m_headFold = other.m_headFold;
     }
@@ -396,22 +410,74 @@ void ByteList::append(QByteArrayView entry)
 
 void ByteList::removeAt(qsizetype index)
 {
-    const QByteArrayView entry = at(index);
-    const qsizetype start = entry.data() - m_bytes.as<char>();
-    const qsizetype length = entry.size();
-    // A list of empty entries may have no byte storage at all.
-    if (length > 0) {
-        char* bytes = m_bytes.as<char>();
-        std::memmove(bytes + start, bytes + start + length,
-                     size_t(m_byteCount + m_openLength - start - length));
-        m_byteCount -= length;
+    if (compactsOnNextRemoval())
+        compact();
+    const qsizetype position = storagePosition(index);
+    m_removed.insert(std::upper_bound(m_removed.begin(), m_removed.end(), std::uint32_t(position)),
+                     std::uint32_t(position));
+    m_removedBytes += view().at(position).size();
+    m_heads.as<unsigned char>()[position] = 0;
+}
+
+void ByteList::compact()
+{
+    char* const bytes = m_bytes.as<char>();
+    std::uint32_t* const starts = m_starts.as<std::uint32_t>();
+    unsigned char* const heads = m_heads.as<unsigned char>();
+    const View stored = view();
+    qsizetype kept = 0;
+    qsizetype keptBytes = 0;
+    auto removed = m_removed.begin();
+    for (qsizetype position = 0; position < m_count; ++position) {
+        if (removed != m_removed.end() && *removed == position) {
+            ++removed;
+            continue;
+        }
+        const QByteArrayView entry = stored.at(position);
+        if (!entry.isEmpty())
+            std::memmove(bytes + keptBytes, entry.data(), size_t(entry.size()));
+        starts[kept] = std::uint32_t(keptBytes);
+        heads[kept] = heads[position];
+        ++kept;
+        keptBytes += entry.size();
     }
-    std::uint32_t* starts = m_starts.as<std::uint32_t>();
-    unsigned char* heads = m_heads.as<unsigned char>();
-    for (qsizetype i = index + 1; i < m_count; ++i)
-        starts[i - 1] = starts[i] - std::uint32_t(length);
-    std::memmove(heads + index, heads + index + 1, size_t(m_count - index - 1));
-    --m_count;
+    if (m_openLength > 0)
+        std::memmove(bytes + keptBytes, bytes + m_byteCount, size_t(m_openLength));
+    m_count = kept;
+    m_byteCount = keptBytes;
+    m_removed.clear();
+    m_removedBytes = 0;
+}
+
+qsizetype ByteList::storagePositionAmongRemoved(qsizetype index) const
+{
+    // The k-th removed position has position - k entries before it that are not removed; the
+    // entry sits after every removed position with at most `index` of them before it.
+    qsizetype low = 0, high = qsizetype(m_removed.size());
+    while (low < high) {
+        const qsizetype middle = (low + high) / 2;
+        if (qsizetype(m_removed[size_t(middle)]) - middle <= index)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return index + low;
+}
+
+qsizetype ByteList::indexOfStored(qsizetype position) const
+{
+    return position -
+           (std::lower_bound(m_removed.begin(), m_removed.end(), std::uint32_t(position)) -
+            m_removed.begin());
+}
+
+std::vector<qsizetype> ByteList::removedPositions(qsizetype begin, qsizetype end) const
+{
+    std::vector<qsizetype> positions;
+    for (auto p = std::lower_bound(m_removed.begin(), m_removed.end(), std::uint32_t(begin));
+         p != m_removed.end() && qsizetype(*p) < end; ++p)
+        positions.push_back(qsizetype(*p));
+    return positions;
 }
 
 void ByteList::clear()
@@ -424,6 +490,25 @@ void ByteList::clear()
     m_openLength = 0;
     m_open = false;
     m_skipLineFeed = false;
+    m_removed = {};
+    m_removedBytes = 0;
+}
+
+bool ByteList::pinStorage() noexcept
+{
+    const size_t entries = size_t(m_capacity.entries) + 1;
+    const size_t bytes = size_t(m_capacity.bytes) + 2 * kBlock;
+    try {
+        if (m_bytes.capacity() < bytes)
+            m_bytes.map(bytes, size_t(m_byteCount + m_openLength));
+        if (m_starts.capacity() < entries * sizeof(std::uint32_t))
+            m_starts.map(entries * sizeof(std::uint32_t), size_t(m_count) * sizeof(std::uint32_t));
+        if (m_heads.capacity() < entries)
+            m_heads.map(entries, size_t(m_count));
+    } catch (const std::bad_alloc&) {
+        return false; // what was mapped holds the entries as before
+    }
+    return true;
 }
 
 void ByteList::reserveMore(qsizetype entries, qsizetype bytes)
@@ -438,11 +523,12 @@ void ByteList::reserveMore(qsizetype entries, qsizetype bytes)
         ensureByteRoom(moreBytes);
 }
 
-qsizetype ByteList::findHead(unsigned char head, qsizetype from) const
+qsizetype ByteList::findHead(unsigned char head, qsizetype from, qsizetype end) const
 {
-    if (from >= m_count)
+    end = std::min(end, m_count);
+    if (from >= end)
         return -1;
     const auto* heads = m_heads.as<unsigned char>();
-    const void* found = std::memchr(heads + from, head, size_t(m_count - from));
+    const void* found = std::memchr(heads + from, head, size_t(end - from));
     return found ? static_cast<const unsigned char*>(found) - heads : -1;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 // An ordered list of byte-string entries in compact storage: one byte buffer holding every entry
 // back to back plus one 32-bit start offset per entry, so a million short entries cost about
@@ -17,6 +18,11 @@
 // The list has a stated capacity in entries and bytes, checked before it grows; past it an
 // append fails with "Unable to insert a line" (EStringListError) and leaves the list as it was.
 // No entry holds CR, LF or NUL: an appended text is cut at the first of them.
+//
+// A removed entry stays stored, marked as removed, so removing one from the middle of a hundred
+// million moves nothing; entries are addressed by their index among those not removed, and
+// storage positions (the index among all stored, which no removal changes) serve the completion
+// index. Once many are removed the storage is compacted.
 class ByteList {
 public:
     struct Capacity {
@@ -62,14 +68,31 @@ public:
     ByteList& operator=(ByteList&& other) noexcept;
     ~ByteList() = default;
 
-    qsizetype size() const { return m_count; }
-    bool isEmpty() const { return m_count == 0; }
-    qsizetype byteSize() const { return m_byteCount; }
+    qsizetype size() const { return m_count - qsizetype(m_removed.size()); }
+    bool isEmpty() const { return size() == 0; }
+    qsizetype byteSize() const { return m_byteCount - m_removedBytes; }
 
-    QByteArrayView at(qsizetype index) const { return view().at(index); }
+    QByteArrayView at(qsizetype index) const { return view().at(storagePosition(index)); }
 
-    // The entries' storage as it is now, for reading on another thread: it stays valid until the
-    // list next changes, appends included (the storage may move as it grows).
+    // Entries stored, removed ones included, and the conversions between an entry's index and its
+    // position in storage.
+    qsizetype storedSize() const { return m_count; }
+    qsizetype storagePosition(qsizetype index) const
+    {
+        return m_removed.empty() ? index : storagePositionAmongRemoved(index);
+    }
+    qsizetype indexOfStored(qsizetype position) const;
+    bool isRemoved(qsizetype position) const
+    {
+        return !m_removed.empty() &&
+               std::binary_search(m_removed.begin(), m_removed.end(), std::uint32_t(position));
+    }
+    // Storage positions of the removed entries in [begin, end), in order.
+    std::vector<qsizetype> removedPositions(qsizetype begin, qsizetype end) const;
+
+    // The entries' storage as it is now, by storage position, for reading on another thread: it
+    // stays valid until the list next changes, appends included (the storage may move as it
+    // grows), unless the storage is pinned; removals change no stored text.
     struct View {
         const char* bytes;
         const std::uint32_t* starts;
@@ -87,6 +110,12 @@ public:
     {
         return {m_bytes.as<char>(), m_starts.as<std::uint32_t>(), m_count, m_byteCount};
     }
+    // Gives the storage room for the whole capacity now (address space only; memory is taken as
+    // entries come), so it never moves again while the capacity stays: a view stays valid however
+    // the list grows, until it is cleared, compacted or given a bigger capacity. False when
+    // there is not that much address space (a limit on it): the storage may then move.
+    bool pinStorage() noexcept;
+
     // Whether one more entry of `bytes` bytes fits in the storage as it is, so appending it
     // leaves the view of the entries before it valid.
     bool hasRoomFor(qsizetype bytes) const
@@ -98,7 +127,11 @@ public:
 
     // Appends `entry` up to its first CR, LF or NUL.
     void append(QByteArrayView entry);
+    // Marks the entry removed; the one removal in kCompactAfter compacts the storage (see
+    // compactsOnNextRemoval), which changes storage positions and moves the texts.
     void removeAt(qsizetype index);
+    static constexpr qsizetype kCompactAfter = qsizetype(1) << 16;
+    bool compactsOnNextRemoval() const { return qsizetype(m_removed.size()) + 1 >= kCompactAfter; }
     void clear();
 
     // Appends the lines of a text that arrives in pieces, straight into the storage: CR LF, a
@@ -118,8 +151,9 @@ public:
     void setCapacity(Capacity capacity) { m_capacity = capacity; }
     const HeadFold& headFold() const { return m_headFold; }
 
-    // Index of the first entry, from `from` on, whose head is `head`; -1 when none is.
-    qsizetype findHead(unsigned char head, qsizetype from) const;
+    // Storage position of the first entry in [from, end), by storage position, whose head is
+    // `head`; -1 when none is. A removed entry's head is 0, which no non-empty text has.
+    qsizetype findHead(unsigned char head, qsizetype from, qsizetype end) const;
 
 private:
     // Raw growable storage: small buffers on the heap, big ones in their own mapping, which grows
@@ -142,6 +176,8 @@ private:
         size_t capacity() const { return m_capacity; }
         // Makes the capacity at least `bytes`, keeping the first `used` bytes.
         void grow(size_t bytes, size_t used);
+        // The same in a mapping of its own of exactly that size, moved into without copying.
+        void map(size_t bytes, size_t used);
         void release();
 
     private:
@@ -166,6 +202,8 @@ private:
     void ensureEntryRoom(qsizetype entries);
     void ensureByteRoom(qsizetype bytes);
     [[noreturn]] void refuse();
+    qsizetype storagePositionAmongRemoved(qsizetype index) const;
+    void compact();
 
     Buffer m_bytes;
     Buffer m_starts; // std::uint32_t per entry
@@ -174,7 +212,9 @@ private:
     qsizetype m_byteCount = 0;
     qsizetype m_openLength = 0; // bytes of the open entry, stored after the last entry
     bool m_open = false;
-    bool m_skipLineFeed = false; // the text so far ended with a CR
+    bool m_skipLineFeed = false;          // the text so far ended with a CR
+    std::vector<std::uint32_t> m_removed; // storage positions of removed entries, in order
+    qsizetype m_removedBytes = 0;
     Capacity m_capacity = kDefaultCapacity;
     HeadFold m_headFold = HeadFold::utf8();
 };

@@ -129,6 +129,16 @@ int CompletionFold::bytesAt(QByteArrayView text, qsizetype offset, unsigned char
     return written;
 }
 
+std::uint64_t CompletionFold::keyFromBytesAt(QByteArrayView text, qsizetype offset) const
+{
+    unsigned char bytes[8] = {};
+    bytesAt(text, offset, bytes, 8);
+    std::uint64_t key = 0;
+    for (unsigned char byte : bytes)
+        key = key << 8 | byte;
+    return key;
+}
+
 int CompletionFold::compare(QByteArrayView a, QByteArrayView b) const
 {
     const qsizetype shorter = std::min(a.size(), b.size());

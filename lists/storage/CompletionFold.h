@@ -4,7 +4,9 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
 // The fields' completion folded into plain bytes: a text's characters, each folded for case as
 // the completion compares them, written out so that an entry begins with a key, ignoring case,
@@ -27,6 +29,26 @@ public:
     int byteAt(QByteArrayView text, qsizetype offset) const;
     // Writes up to `count` folded bytes from `offset` on to `out`; gives how many there were.
     int bytesAt(QByteArrayView text, qsizetype offset, unsigned char* out, int count) const;
+    // The eight folded bytes from `offset` on as one number, the first one highest, 0 for each
+    // past the end of the folded text: texts order by their folded bytes as these numbers do.
+    std::uint64_t keyAt(QByteArrayView text, qsizetype offset) const
+    {
+        // Where every byte up to the eight is one character folded to one byte, folded offsets
+        // are the text's: the usual case, read straight from the table.
+        if (!m_utf8 || offset == 0) {
+            const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + offset;
+            const qsizetype count = std::clamp<qsizetype>(text.size() - offset, 0, 8);
+            std::uint64_t key = 0;
+            unsigned high = 0;
+            for (qsizetype i = 0; i < count; ++i) {
+                high |= p[i];
+                key = key << 8 | m_byteClass[p[i]];
+            }
+            if (!m_utf8 || high < 0x80)
+                return count == 8 ? key : key << (8 * (8 - count));
+        }
+        return keyFromBytesAt(text, offset);
+    }
     // Orders two texts by their folded bytes.
     int compare(QByteArrayView a, QByteArrayView b) const;
     // Orders `text` against `foldedKey` (folded bytes) looking at no more folded bytes of the text
@@ -56,6 +78,7 @@ private:
     // Bytes before which every byte of `text` up to `limit` reads as one character folded to
     // one byte by the table alone: all of them in a single-byte code page, the ASCII run in UTF-8.
     qsizetype plainRun(QByteArrayView text, qsizetype limit) const;
+    std::uint64_t keyFromBytesAt(QByteArrayView text, qsizetype offset) const;
 
     std::array<unsigned char, 256> m_byteClass{};
     bool m_utf8 = true;

@@ -2,6 +2,7 @@
 #include "lists/storage/CompletionIndex.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <vector>
@@ -10,73 +11,96 @@ namespace {
 
 // Positions per block of the range-minimum table: a run's partial blocks are read one by one.
 constexpr qsizetype kBlock = 64;
-// Runs this short are sorted by comparing texts; so are longer ones whose entries all share this
-// many folded bytes.
-constexpr qsizetype kSmallRun = 32;
+// Entries that share this many folded bytes are sorted by comparing their texts.
 constexpr qsizetype kRadixDepth = 64;
-// Runs up to this long are sorted by the next eight folded bytes of each entry, read once into
-// a table that sorts without touching the texts; longer ones are first split by one byte.
-constexpr qsizetype kKeyedRun = qsizetype(1) << 20;
+// Folded bytes per sort key.
 constexpr int kKeyBytes = 8;
+// Runs this short are put in order by insertion.
+constexpr qsizetype kInsertionRun = 24;
+// Runs up to this long are sorted by comparing keys: cheaper than a pass over 256 buckets.
+constexpr qsizetype kComparedRun = 384;
 // How many entries a pass handles between two looks at whether the build should stop.
 constexpr qsizetype kStopCheckEvery = qsizetype(1) << 16;
 
 struct Stopped {};
 
-// Sorts positions by the folded text of their entries. A long run is split by the folded byte at
-// its depth, keeping positions in list order within a byte, so each pass reads the texts in
-// storage order; a shorter one by the next eight folded bytes, read in one pass in storage order,
-// then by the bytes after them where those are equal; a short one by comparing texts.
+// Packed: a sort pass moves a quarter fewer bytes.
+struct __attribute__((packed)) Keyed {
+    std::uint64_t
+        key; // folded bytes from the sort's depth on, the first one highest, 0 past the end
+    std::uint32_t position;
+};
+
+// Sorting buffers kept by a worker thread from one part to the next, so each part does not
+// fault in fresh pages; let go once the thread has no more parts to sort.
+struct SortBuffers {
+    std::unique_ptr<Keyed[]> keyed, scratch;
+    qsizetype size = 0;
+
+    void reserve(qsizetype count)
+    {
+        if (count <= size)
+            return;
+        keyed.reset();
+        scratch.reset();
+        size = 0;
+        keyed = std::make_unique_for_overwrite<Keyed[]>(size_t(count));
+        scratch = std::make_unique_for_overwrite<Keyed[]>(size_t(count));
+        size = count;
+    }
+};
+thread_local SortBuffers t_buffers;
+
+// Sorts positions by the folded text of their entries: each entry's next eight folded bytes are
+// read once, in storage order, into a 64-bit key, and the keys sorted by radix, a byte at a time
+// from the highest, without touching the texts again; entries equal in all eight bytes go on by
+// the eight after them, and those that share a long beginning are compared text to text.
 class Sorter {
 public:
-    Sorter(const ByteList::View& entries, const CompletionFold& fold, const std::atomic<bool>& stop,
-           std::uint32_t* sorted, qsizetype size)
-        : m_entries(entries), m_fold(fold), m_stop(stop), m_sorted(sorted),
-          m_scratch(std::make_unique_for_overwrite<std::uint32_t[]>(size_t(size))),
-          m_digits(std::make_unique_for_overwrite<unsigned char[]>(size_t(size)))
+    Sorter(const ByteList::View& entries, const CompletionFold& fold, const std::atomic<bool>& stop)
+        : m_entries(entries), m_fold(fold), m_stop(stop)
     {
     }
 
-    void sort(qsizetype begin, qsizetype end, qsizetype depth)
+    void sort(std::uint32_t* positions, qsizetype count, qsizetype depth)
     {
-        if (end - begin < 2)
+        if (count < 2)
             return;
-        checkStop();
-        if (end - begin <= kSmallRun || depth >= kRadixDepth) {
-            sortByComparison(begin, end);
-            return;
-        }
-        if (end - begin <= kKeyedRun) {
-            sortByKeys(begin, end, depth);
+        if (depth >= kRadixDepth) {
+            sortByComparison(positions, count);
             return;
         }
-        std::array<qsizetype, 256> counts{};
-        for (qsizetype i = begin; i < end; ++i) {
-            if ((i - begin) % kStopCheckEvery == kStopCheckEvery - 1)
+        // The thread's buffers serve the whole part; the few runs sorted further get their own.
+        std::unique_ptr<Keyed[]> own, ownScratch;
+        Keyed* keyed;
+        Keyed* scratch;
+        if (depth == 0) {
+            t_buffers.reserve(count);
+            keyed = t_buffers.keyed.get();
+            scratch = t_buffers.scratch.get();
+        } else {
+            own = std::make_unique_for_overwrite<Keyed[]>(size_t(count));
+            ownScratch = std::make_unique_for_overwrite<Keyed[]>(size_t(count));
+            keyed = own.get();
+            scratch = ownScratch.get();
+        }
+        for (qsizetype i = 0; i < count; ++i) {
+            if (i % kStopCheckEvery == kStopCheckEvery - 1)
                 checkStop();
-            // No entry holds a NUL, so no folded byte is 0: 0 stands for the end of the text.
-            const int byte = m_fold.byteAt(m_entries.at(m_sorted[i]), depth);
-            const auto digit = static_cast<unsigned char>(byte < 0 ? 0 : byte);
-            m_digits[size_t(i)] = digit;
-            ++counts[digit];
+            keyed[i] = {keyAt(positions[i], depth), positions[i]};
         }
-        std::array<qsizetype, 256> starts{};
-        qsizetype next = begin;
-        for (size_t digit = 0; digit < 256; ++digit) {
-            starts[digit] = next;
-            next += counts[digit];
+        radixSort(keyed, scratch, count, 56);
+        for (qsizetype i = 0; i < count; ++i)
+            positions[i] = keyed[i].position;
+        // Entries equal in all eight bytes that go on past them are sorted by the bytes after.
+        for (qsizetype run = 0; run < count;) {
+            qsizetype runEnd = run + 1;
+            while (runEnd < count && keyed[runEnd].key == keyed[run].key)
+                ++runEnd;
+            if (runEnd - run > 1 && (keyed[run].key & 0xFF) != 0)
+                sort(positions + run, runEnd - run, depth + kKeyBytes);
+            run = runEnd;
         }
-        std::array<qsizetype, 256> ends = starts;
-        for (qsizetype i = begin; i < end; ++i) {
-            if ((i - begin) % kStopCheckEvery == kStopCheckEvery - 1)
-                checkStop();
-            m_scratch[size_t(ends[m_digits[size_t(i)]]++)] = m_sorted[i];
-        }
-        std::memcpy(m_sorted + begin, m_scratch.get() + begin,
-                    size_t(end - begin) * sizeof(std::uint32_t));
-        // Texts that ended here are equal: their order does not matter.
-        for (size_t digit = 1; digit < 256; ++digit)
-            sort(starts[digit], ends[digit], depth + 1);
     }
 
 private:
@@ -86,43 +110,73 @@ private:
             throw Stopped();
     }
 
-    void sortByKeys(qsizetype begin, qsizetype end, qsizetype depth)
+    std::uint64_t keyAt(std::uint32_t position, qsizetype depth) const
     {
-        struct Keyed {
-            std::uint64_t key; // the folded bytes, first one highest, 0 past the end of the text
-            std::uint32_t position;
-        };
-        std::vector<Keyed> keyed(size_t(end - begin));
-        for (qsizetype i = begin; i < end; ++i) {
-            if ((i - begin) % kStopCheckEvery == kStopCheckEvery - 1)
+        return m_fold.keyAt(m_entries.at(position), depth);
+    }
+
+    // Sorts by the key's bytes from the one at `shift` down; the bytes above it are equal.
+    void radixSort(Keyed* keyed, Keyed* scratch, qsizetype count, int shift)
+    {
+        for (;;) {
+            if (count <= kInsertionRun) {
+                insertionSort(keyed, count);
+                return;
+            }
+            if (count <= kComparedRun) {
+                std::sort(keyed, keyed + count,
+                          [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+                return;
+            }
+            if (count >= kStopCheckEvery)
                 checkStop();
-            unsigned char bytes[kKeyBytes] = {};
-            m_fold.bytesAt(m_entries.at(m_sorted[i]), depth, bytes, kKeyBytes);
-            std::uint64_t key = 0;
-            for (unsigned char byte : bytes)
-                key = key << 8 | byte;
-            keyed[size_t(i - begin)] = {key, m_sorted[i]};
-        }
-        std::sort(keyed.begin(), keyed.end(), [this](const Keyed& a, const Keyed& b) {
-            checkStop();
-            return a.key != b.key ? a.key < b.key : a.position < b.position;
-        });
-        for (qsizetype i = begin; i < end; ++i)
-            m_sorted[i] = keyed[size_t(i - begin)].position;
-        // Entries equal in all eight bytes go on being sorted by the bytes after them.
-        for (size_t run = 0; run < keyed.size();) {
-            size_t runEnd = run + 1;
-            while (runEnd < keyed.size() && keyed[runEnd].key == keyed[run].key)
-                ++runEnd;
-            if ((keyed[run].key & 0xFF) != 0)
-                sort(begin + qsizetype(run), begin + qsizetype(runEnd), depth + kKeyBytes);
-            run = runEnd;
+            std::array<qsizetype, 256> counts{};
+            for (qsizetype i = 0; i < count; ++i)
+                ++counts[(keyed[i].key >> shift) & 0xFF];
+            const auto digit = [shift](const Keyed& k) { return (k.key >> shift) & 0xFF; };
+            // All in one bucket: nothing to move at this byte.
+            if (counts[digit(keyed[0])] == count) {
+                // No folded byte is 0: a 0 is past the text's end, and so are the bytes after it.
+                if (shift == 0 || digit(keyed[0]) == 0)
+                    return;
+                shift -= 8;
+                continue;
+            }
+            std::array<qsizetype, 256> starts{};
+            qsizetype next = 0;
+            for (size_t d = 0; d < 256; ++d) {
+                starts[d] = next;
+                next += counts[d];
+            }
+            std::array<qsizetype, 256> ends = starts;
+            for (qsizetype i = 0; i < count; ++i)
+                scratch[ends[digit(keyed[i])]++] = keyed[i];
+            std::memcpy(keyed, scratch, size_t(count) * sizeof(Keyed));
+            if (shift == 0)
+                return;
+            // Texts that ended at this byte are equal from here on.
+            for (size_t d = 1; d < 256; ++d) {
+                if (counts[d] > 1)
+                    radixSort(keyed + starts[d], scratch + starts[d], counts[d], shift - 8);
+            }
+            return;
         }
     }
 
-    void sortByComparison(qsizetype begin, qsizetype end)
+    static void insertionSort(Keyed* keyed, qsizetype count)
     {
-        std::sort(m_sorted + begin, m_sorted + end, [this](std::uint32_t a, std::uint32_t b) {
+        for (qsizetype i = 1; i < count; ++i) {
+            const Keyed moving = keyed[i];
+            qsizetype j = i;
+            for (; j > 0 && keyed[j - 1].key > moving.key; --j)
+                keyed[j] = keyed[j - 1];
+            keyed[j] = moving;
+        }
+    }
+
+    void sortByComparison(std::uint32_t* positions, qsizetype count)
+    {
+        std::sort(positions, positions + count, [this](std::uint32_t a, std::uint32_t b) {
             checkStop();
             return m_fold.compare(m_entries.at(a), m_entries.at(b)) < 0;
         });
@@ -131,33 +185,36 @@ private:
     const ByteList::View& m_entries;
     const CompletionFold& m_fold;
     const std::atomic<bool>& m_stop;
-    std::uint32_t* m_sorted;
-    std::unique_ptr<std::uint32_t[]> m_scratch;
-    std::unique_ptr<unsigned char[]> m_digits;
 };
 
 } // namespace
 
-CompletionIndex::CompletionIndex(const CompletionFold& fold, qsizetype size)
-    : m_fold(fold), m_size(size), m_slots(size),
+CompletionIndex::CompletionIndex(const CompletionFold& fold, qsizetype begin, qsizetype size)
+    : m_fold(fold), m_begin(begin), m_slots(size), m_live(size),
       m_sorted(std::make_unique_for_overwrite<std::uint32_t[]>(size_t(size)))
 {
 }
 
 std::optional<CompletionIndex> CompletionIndex::build(const ByteList::View& entries,
+                                                      qsizetype begin, qsizetype end,
                                                       const CompletionFold& fold,
                                                       const std::atomic<bool>& stop)
 {
     try {
-        CompletionIndex index(fold, entries.count);
-        for (qsizetype i = 0; i < entries.count; ++i)
-            index.m_sorted[size_t(i)] = std::uint32_t(i);
-        Sorter(entries, fold, stop, index.m_sorted.get(), entries.count).sort(0, entries.count, 0);
+        CompletionIndex index(fold, begin, end - begin);
+        for (qsizetype i = begin; i < end; ++i)
+            index.m_sorted[size_t(i - begin)] = std::uint32_t(i);
+        Sorter(entries, fold, stop).sort(index.m_sorted.get(), end - begin, 0);
         index.buildMinima();
         return index;
     } catch (const Stopped&) {
         return std::nullopt;
     }
+}
+
+void CompletionIndex::releaseSortBuffers()
+{
+    t_buffers = SortBuffers();
 }
 
 void CompletionIndex::buildMinima()
@@ -212,8 +269,10 @@ std::uint32_t CompletionIndex::smallestIn(qsizetype begin, qsizetype end) const
     return std::min({smallest, minima[firstBlock], minima[endBlock - (qsizetype(1) << level)]});
 }
 
-qsizetype CompletionIndex::find(const ByteList& entries, QByteArrayView foldedKey) const
+qsizetype CompletionIndex::find(const ByteList::View& entries, QByteArrayView foldedKey) const
 {
+    if (m_live == 0)
+        return -1;
     const std::uint32_t* sorted = m_sorted.get();
     const auto order = [&](std::uint32_t position) {
         return m_fold.compareStart(entries.at(position), foldedKey);
@@ -229,33 +288,27 @@ qsizetype CompletionIndex::find(const ByteList& entries, QByteArrayView foldedKe
 
 void CompletionIndex::remove(qsizetype position)
 {
-    if (position >= m_size)
+    if (position < m_begin || position >= end() || m_live == 0)
         return;
-    if (--m_size == 0) {
-        *this = CompletionIndex(m_fold, 0);
-        return;
-    }
     // The removed entry's slots (its own and copies of it) hold a copy of a neighbour instead,
     // which sorts the same and changes no smallest position of a run that holds it; so nothing
-    // moves and the table is mended in place.
+    // moves and the table is mended in place. No position changes: the entries stay stored.
     const auto gone = std::uint32_t(position);
     std::uint32_t* sorted = m_sorted.get();
     qsizetype first = m_slots, end = 0; // its slots lie next to each other
     for (qsizetype i = 0; i < m_slots; ++i) {
-        const std::uint32_t at = sorted[i];
-        if (at == gone) {
+        if (sorted[i] == gone) {
             first = std::min(first, i);
             end = i + 1;
         }
-        sorted[i] = at - (at > gone ? 1 : 0);
     }
+    if (end == 0)
+        return;
+    if (--m_live == 0)
+        return; // nothing is found any more; the slots may keep what they hold
     std::fill(sorted + first, sorted + end, first > 0 ? sorted[first - 1] : sorted[end]);
-
-    std::uint32_t* blockMinima = m_minima.get();
-    for (qsizetype block = 0; block < m_blocks; ++block)
-        blockMinima[block] -= blockMinima[block] > gone ? 1 : 0;
     for (qsizetype block = first / kBlock; block <= (end - 1) / kBlock; ++block)
-        blockMinima[block] = blockMinimum(block);
+        m_minima[size_t(block)] = blockMinimum(block);
     buildLevels();
 }
 

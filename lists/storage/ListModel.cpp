@@ -2,9 +2,9 @@
 #include "lists/storage/ListModel.h"
 
 #include "io/TextCodec.h"
-#include "lists/storage/CompletionIndexBuild.h"
 
 #include <climits>
+#include <thread>
 
 namespace {
 
@@ -46,19 +46,41 @@ const Folds& foldsFor(const TextCodec& codec)
 
 ListModel::ListModel(const TextCodec& codec, QObject* parent)
     : QAbstractListModel(parent), m_codec(codec), m_entries(foldsFor(codec).head),
-      m_fold(foldsFor(codec).completion)
+      m_fold(foldsFor(codec).completion), m_parts(std::make_unique<CompletionParts>(m_fold))
 {
 }
 
-ListModel::~ListModel() = default;
+ListModel::~ListModel()
+{
+    dropInBackground(std::move(m_entries), std::move(m_parts));
+}
+
+void ListModel::dropInBackground(ByteList&& entries, std::unique_ptr<CompletionParts>&& parts)
+{
+    if (entries.storedSize() < CompletionParts::kPartEntries) {
+        parts.reset(); // first: its workers read the entries
+        entries.clear();
+        return;
+    }
+    try {
+        std::thread([entries = std::move(entries), parts = std::move(parts)]() mutable {
+            parts.reset();
+            entries.clear();
+        }).detach();
+    } catch (const std::system_error&) {
+        parts.reset();
+        entries.clear();
+    }
+}
 
 void ListModel::append(QByteArrayView entry)
 {
-    // An entry added now and then (a timer may add one every few seconds) lets an index build go
-    // on: it reads none of the storage that one more entry takes, as long as nothing moves.
+    // Once parts of the index are made the storage is pinned, so an entry added now and then (a
+    // timer may add one every few seconds) lets their sorting go on.
     if (!m_entries.hasRoomFor(entry.size()))
         beginChange();
     m_entries.append(entry);
+    m_parts->grew(m_entries);
     publish();
     endChange();
 }
@@ -71,38 +93,53 @@ bool ListModel::extends(QByteArrayView key, QByteArrayView previous) const
                                         m_codec.decode(key).startsWith(m_codec.decode(previous)));
 }
 
+qsizetype ListModel::scan(QByteArrayView key, unsigned char head, qsizetype from,
+                          qsizetype end) const
+{
+    const ByteList::View stored = m_entries.view();
+    for (qsizetype i = from; (i = m_entries.findHead(head, i, end)) >= 0; ++i) {
+        if (m_codec.startsWithIgnoringCase(stored.at(i), key) && !m_entries.isRemoved(i))
+            return i;
+    }
+    return -1;
+}
+
 qsizetype ListModel::findFirstStartingWith(QByteArrayView key, qsizetype from) const
 {
     if (key.isEmpty())
         return from < size() ? from : -1;
-    takeIndexBuild(false);
     const bool fromStart = from == 0;
+    const unsigned char head = m_entries.headFold().of(key);
+    const qsizetype stored = m_entries.storedSize();
     qsizetype found = -1;
-    qsizetype start = from;
-    if (fromStart && m_index) {
-        found = m_index->find(m_entries, m_fold.of(key));
-        start = m_index->size();
+    qsizetype start = from < size() ? m_entries.storagePosition(from) : stored;
+    if (fromStart) {
+        found =
+            m_parts->find(m_entries.view(), m_fold.of(key), [&](qsizetype begin, qsizetype end) {
+                return scan(key, head, begin, end);
+            });
+        start = m_parts->coveredEnd();
     }
     if (found < 0 && fromStart && m_lastSearch.valid && extends(key, m_lastSearch.key))
         start = qMax(start, m_lastSearch.found >= 0 ? m_lastSearch.found : m_lastSearch.searchedTo);
-    const unsigned char head = m_entries.headFold().of(key);
-    for (qsizetype i = start; found < 0 && (i = m_entries.findHead(head, i)) >= 0; ++i) {
-        if (m_codec.startsWithIgnoringCase(m_entries.at(i), key))
-            found = i;
-    }
+    if (found < 0)
+        found = scan(key, head, start, stored);
     if (fromStart)
-        m_lastSearch = {key.toByteArray(), found, size(), true};
-    return found;
+        m_lastSearch = {key.toByteArray(), found, stored, true};
+    return found < 0 ? -1 : m_entries.indexOfStored(found);
 }
 
 void ListModel::removeAt(qsizetype index)
 {
-    beginChange();
+    if (m_entries.compactsOnNextRemoval())
+        beginChange();
     publish();
     beginRemoveRows(QModelIndex(), int(index), int(index));
+    const qsizetype position = m_entries.storagePosition(index);
+    const qsizetype stored = m_entries.storedSize();
     m_entries.removeAt(index);
-    if (m_index)
-        m_index->remove(index);
+    if (m_entries.storedSize() == stored) // not compacted: the parts stay right
+        m_parts->remove(position);
     m_lastSearch.valid = false;
     m_published = m_entries.size();
     endRemoveRows();
@@ -111,43 +148,42 @@ void ListModel::removeAt(qsizetype index)
 
 void ListModel::clear()
 {
-    beginChange();
     beginResetModel();
-    m_entries.clear();
-    m_index.reset();
+    const ByteList::Capacity capacity = m_entries.capacity();
+    const qsizetype partEntries = m_parts->partEntries();
+    dropInBackground(std::move(m_entries), std::exchange(m_parts, {}));
+    m_entries = ByteList(foldsFor(m_codec).head);
+    m_entries.setCapacity(capacity);
+    m_parts = std::make_unique<CompletionParts>(m_fold, partEntries);
     m_lastSearch.valid = false;
     m_published = 0;
     endResetModel();
+}
+
+void ListModel::setCapacity(ByteList::Capacity capacity)
+{
+    beginChange(); // a bigger capacity may move the storage
+    m_entries.setCapacity(capacity);
     endChange();
 }
 
 void ListModel::beginChange()
 {
-    takeIndexBuild(false);
-    m_indexBuild.reset(); // stops a build that is not done
+    // The old parts' sorting stops first.
+    m_parts = std::make_unique<CompletionParts>(m_fold, m_parts->partEntries());
 }
 
 void ListModel::endChange()
 {
-    if (m_bulkAppends > 0 || m_indexBuild)
+    if (m_bulkAppends > 0)
         return;
-    const qsizetype indexed = m_index ? m_index->size() : 0;
-    if (m_entries.size() - indexed < qMax<qsizetype>(m_unindexedLimit, 1))
-        return;
-    try {
-        m_indexBuild = std::make_unique<CompletionIndexBuild>(m_entries.view(), m_fold);
-    } catch (const std::exception&) {
-        // No thread to build it: completion goes on without a new index.
-    }
+    m_parts->indexTail(m_entries, m_unindexedLimit);
 }
 
-void ListModel::takeIndexBuild(bool wait) const
+void ListModel::setIndexPartEntries(qsizetype entries)
 {
-    if (!m_indexBuild || (!wait && !m_indexBuild->isFinished()))
-        return;
-    if (std::optional<CompletionIndex> index = m_indexBuild->take())
-        m_index = std::move(index);
-    m_indexBuild.reset();
+    m_parts = std::make_unique<CompletionParts>(m_fold, entries);
+    endChange();
 }
 
 void ListModel::setUnindexedLimit(qsizetype entries)
@@ -158,26 +194,39 @@ void ListModel::setUnindexedLimit(qsizetype entries)
 
 qsizetype ListModel::indexedEntries() const
 {
-    takeIndexBuild(false);
-    return m_index ? m_index->size() : 0;
+    return m_parts->readyEntries();
 }
 
 size_t ListModel::completionIndexBytes() const
 {
-    return m_index ? m_index->memoryBytes() : 0;
+    return m_parts->memoryBytes();
 }
 
 void ListModel::waitForCompletionIndex()
 {
-    takeIndexBuild(true);
+    m_parts->waitAll();
 }
 
-void ListModel::replaceEntries(ByteList&& entries)
+ListModel::Replacement::Replacement(const ListModel& model)
+    : m_entries(model.m_entries.headFold()),
+      m_parts(std::make_unique<CompletionParts>(model.m_fold, model.m_parts->partEntries())),
+      m_unindexedLimit(model.m_unindexedLimit)
 {
-    beginChange();
+    m_entries.setCapacity(model.m_entries.capacity());
+}
+
+void ListModel::Replacement::finishIndex(const std::atomic<bool>* cancel)
+{
+    m_parts->indexTail(m_entries, m_unindexedLimit);
+    m_parts->waitAll(cancel);
+}
+
+void ListModel::replaceEntries(Replacement&& replacement)
+{
     beginResetModel();
-    m_entries = std::move(entries);
-    m_index.reset();
+    dropInBackground(std::move(m_entries), std::exchange(m_parts, {}));
+    m_entries = std::move(replacement.m_entries);
+    m_parts = std::move(replacement.m_parts);
     m_lastSearch.valid = false;
     m_published = qMin<qsizetype>(m_entries.size(), INT_MAX);
     endResetModel();

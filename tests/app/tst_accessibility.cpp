@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader is told about the window: every control and menu item has a name.
 #include "app/Lexmora.h"
+#include "fields/DropDownList.h"
 #include "fields/FieldEdit.h"
 #include "fields/TComboBox.h"
+#include "lists/storage/ListModel.h"
 #include "support/TestWorkspace.h"
 #include "support/WindowFixture.h"
 
@@ -108,6 +110,8 @@ private slots:
     void fieldsAreAnnouncedByTheirHints();
     void fieldIsReadAndEditedAsEditableText();
     void fieldTellsAListenerOfEditsAndCaretMoves();
+    void fieldIsAComboBoxWhoseListHoldsTheEntries_data() { editions_data(); }
+    void fieldIsAComboBoxWhoseListHoldsTheEntries();
     void everyControlHasAName_data() { editions_data(); }
     void everyControlHasAName();
     void everyMenuItemIsReadAsItsCaption_data() { editions_data(); }
@@ -122,6 +126,110 @@ void TestAccessibility::editions_data()
     QTest::addColumn<int>("edition");
     QTest::newRow("full") << int(Edition::Full);
     QTest::newRow("basic") << int(Edition::Basic);
+}
+
+namespace {
+
+// What a screen reader hears of a dropped list and its field: state changes of the field, and
+// the list's items that are selected or take the focus, by name.
+class DropListener {
+public:
+    DropListener()
+    {
+        s_heard.clear();
+        QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+        m_old = QAccessible::installUpdateHandler(&DropListener::hear);
+    }
+    ~DropListener()
+    {
+        QAccessible::installUpdateHandler(m_old);
+        QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
+    }
+    QStringList take() { return std::exchange(s_heard, {}); }
+
+private:
+    static void hear(QAccessibleEvent* event)
+    {
+        QAccessibleInterface* face = event->accessibleInterface();
+        switch (event->type()) {
+        case QAccessible::Focus:
+        case QAccessible::Selection:
+            if (face && face->role() == QAccessible::ListItem)
+                s_heard << (event->type() == QAccessible::Focus ? u"focus "_qs : u"selected "_qs) +
+                               face->text(QAccessible::Name);
+            break;
+        case QAccessible::StateChanged:
+            if (static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().expanded)
+                s_heard << (face->state().expanded ? u"expanded"_qs : u"collapsed"_qs);
+            break;
+        default:
+            break;
+        }
+    }
+
+    static inline QStringList s_heard;
+    QAccessible::UpdateHandler m_old = nullptr;
+};
+
+} // namespace
+
+// Alt+Down drops the list, the arrows move its highlight, Esc closes it: each is heard, and the
+// tree holds the entries as the list's items.
+void TestAccessibility::fieldIsAComboBoxWhoseListHoldsTheEntries()
+{
+    QFETCH(int, edition);
+    WindowFixture window{Edition(edition)};
+    window.showAndActivate();
+    TForm1& form = window.form();
+    for (const QByteArray& entry : {QByteArray("apple"), QByteArray("pear"), QByteArray("plum")})
+        form.ComboBox1->items().append(entry);
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(form.ComboBox1);
+    QCOMPARE(field->role(), QAccessible::ComboBox);
+    QCOMPARE(field->text(QAccessible::Name), u"Field 1"_qs);
+    QVERIFY(field->state().collapsed);
+    QVERIFY(!field->state().expanded);
+    QCOMPARE(field->childCount(), 3);
+    QAccessibleInterface* list = field->child(0);
+    QCOMPARE(list->role(), QAccessible::List);
+    QCOMPARE(list->parent(), field);
+    QCOMPARE(field->child(1)->role(), QAccessible::EditableText);
+    QCOMPARE(field->child(1)->parent(), field);
+    QCOMPARE(field->indexOfChild(field->child(2)), 2);
+
+    DropListener listener;
+    WindowFixture::press(*form.ComboBox1, Qt::Key_Down, Qt::AltModifier);
+    QVERIFY(form.ComboBox1->popupList()->isVisible());
+    QVERIFY(field->state().expanded);
+    QVERIFY(!field->state().collapsed);
+    QCOMPARE(list->childCount(), 3);
+    QStringList names;
+    for (int row = 0; row < list->childCount(); ++row) {
+        QAccessibleInterface* item = list->child(row);
+        QCOMPARE(item->role(), QAccessible::ListItem);
+        QCOMPARE(item->parent(), list);
+        QCOMPARE(list->indexOfChild(item), row);
+        names << item->text(QAccessible::Name);
+    }
+    QCOMPARE(names, (QStringList{u"apple"_qs, u"pear"_qs, u"plum"_qs}));
+    QCOMPARE(listener.take(), QStringList{u"expanded"_qs});
+
+    QTest::keyClick(form.ComboBox1->popupList(), Qt::Key_Down);
+    QTest::keyClick(form.ComboBox1->popupList(), Qt::Key_Down);
+    QCOMPARE(listener.take(), (QStringList{u"selected apple"_qs, u"focus apple"_qs,
+                                           u"selected pear"_qs, u"focus pear"_qs}));
+    QVERIFY(list->child(1)->state().selected);
+    QVERIFY(list->child(1)->state().focused);
+    QVERIFY(!list->child(0)->state().selected);
+    QVERIFY(list->child(1)->rect().intersects(list->rect()));
+
+    // A tick's append while the list is open: the new entry is an item too.
+    form.ComboBox1->items().append("quince");
+    QCOMPARE(list->childCount(), 4);
+    QCOMPARE(list->child(3)->text(QAccessible::Name), u"quince"_qs);
+
+    QTest::keyClick(form.ComboBox1->popupList(), Qt::Key_Escape);
+    QVERIFY(field->state().collapsed);
+    QCOMPARE(listener.take(), QStringList{u"collapsed"_qs});
 }
 
 void TestAccessibility::fieldsAreAnnouncedByTheirHints()

@@ -2,6 +2,8 @@
 // The dialogs a person sees, opened for real and read while they are open.
 #include "dialogs/InputHold.h"
 #include "dialogs/InputQuery.h"
+#include "dialogs/LiveWait.h"
+#include "dialogs/LongWork.h"
 #include "dialogs/MessageText.h"
 #include "dialogs/QtDialogs.h"
 #include "support/ManualClock.h"
@@ -14,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +24,8 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <stdexcept>
+#include <thread>
 
 class TestDialogs : public QObject {
     Q_OBJECT
@@ -38,6 +43,8 @@ private slots:
     void promptTextBoxIsNamedByTheLabel();
     void progressShowsOnlyForLongWork_data();
     void progressShowsOnlyForLongWork();
+    void progressOfWorkThatFollowsWork();
+    void waitBesideTheWindow();
 };
 
 namespace {
@@ -150,6 +157,53 @@ void TestDialogs::longReportIsCutWithTheWholeTextInDetails()
         return line.size() <= QtDialogs::kDetailsWidth + 1;
     }));
     QCOMPARE(lines.join(QString()), text);
+}
+
+// Long work that follows other long work at once leaves the window unanswered as one piece
+// would: its progress comes half a second after the first began. Work whose amount is not known
+// beforehand (a folder's entries) shows a bar that only moves and the count so far. Work that
+// starts later has its own half second.
+void TestDialogs::progressOfWorkThatFollowsWork()
+{
+    QWidget owner;
+    owner.show();
+    ManualClock clock;
+    clock.advance(10'000);
+    QtDialogs dialogs(&owner, clock);
+    const auto shownWindow = [&]() -> QDialog* {
+        auto* window = owner.findChild<QDialog*>(QStringLiteral("progress"));
+        return window && window->isVisible() ? window : nullptr;
+    };
+    std::unique_ptr<Progress> first = dialogs.beginProgress(
+        {QStringLiteral("Reading"), QStringLiteral("/a"), -1, ProgressRequest::Unit::Entries});
+    clock.advance(300);
+    first->advance(10);
+    first.reset();
+    clock.advance(20);
+    std::unique_ptr<Progress> second = dialogs.beginProgress(
+        {QStringLiteral("Reading"), QStringLiteral("/a"), -1, ProgressRequest::Unit::Entries});
+    clock.advance(179);
+    second->advance(4096);
+    QVERIFY(!shownWindow());
+    clock.advance(1);
+    second->advance(8192);
+    QDialog* window = shownWindow();
+    QVERIFY(window);
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("count"))->text(),
+             QStringLiteral("%1 entries").arg(QLocale().toString(8192)));
+    const auto* bar = window->findChild<QProgressBar*>();
+    QCOMPARE(bar->maximum(), 0); // it only says the work goes on
+    second.reset();
+
+    clock.advance(100);
+    std::unique_ptr<Progress> later = dialogs.beginProgress(
+        {QStringLiteral("Saving"), QStringLiteral("/a/b"), 100, ProgressRequest::Unit::Bytes});
+    clock.advance(499);
+    later->advance(50);
+    QVERIFY(!shownWindow());
+    clock.advance(1);
+    later->advance(60);
+    QVERIFY(shownWindow());
 }
 
 void TestDialogs::messageBoxShown_data()
@@ -324,6 +378,32 @@ void TestDialogs::progressShowsOnlyForLongWork()
     // Once the work is over, the held input arrives in order.
     QTRY_COMPARE(clicks, 1);
     QCOMPARE(edit->text(), QStringLiteral("a b "));
+}
+
+void TestDialogs::waitBesideTheWindow()
+{
+    // While a command waits beside the window, timers tick, but a command waiting in the queue
+    // stays there until the waiting command has returned; what the work throws comes back.
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(10);
+    bool queuedRan = false;
+    std::thread::id workThread;
+    {
+        const longWork::Command command;
+        longWork::defer([&] { queuedRan = true; });
+        runWithWindowLive([&] {
+            workThread = std::this_thread::get_id();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        });
+        QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+        QVERIFY(workThread != std::this_thread::get_id());
+        QVERIFY(!queuedRan);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 runWithWindowLive([] { throw std::runtime_error("failed"); }));
+    }
+    QTRY_VERIFY(queuedRan);
 }
 
 QTEST_MAIN(TestDialogs)

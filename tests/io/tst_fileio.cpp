@@ -186,6 +186,9 @@ private slots:
     void attributeThatCannotBeKeptMeansInPlace();
     void hardLinkedFileIsWrittenInPlace();
     void inPlaceSaveReservesRoomFirst();
+    void refusedCutToTheWrittenLength_data();
+    void refusedCutToTheWrittenLength();
+    void replacementSyncsItsFolder();
     void readOnlyFolderIsWrittenInPlace();
     void pipeThatIsNeverReadFails();
     void pipeReaderLeavingFails();
@@ -449,6 +452,65 @@ void TestFileIO::inPlaceSaveReservesRoomFirst()
     QCOMPARE(failure, QStringLiteral("Stream write error"));
     QCOMPARE(contents("Phrase.log"), QByteArray("old contents\r\n"));
     QCOMPARE(namesIn(QDir::currentPath()), (QStringList{"Phrase.log", "other.log"}));
+}
+
+// Some file systems (FUSE vfat) refuse the cut at the end of an in-place write even where the
+// file already has that length: the save is whole all the same. Where the file is longer than
+// what was written, the refusal fails the save.
+void TestFileIO::refusedCutToTheWrittenLength_data()
+{
+    QTest::addColumn<QByteArray>("old");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("as long as the new contents") << QByteArray("old\r\n") << false;
+    QTest::newRow("shorter than the new contents") << QByteArray("o\r\n") << false;
+    QTest::newRow("longer than the new contents") << QByteArray("old contents\r\n") << true;
+}
+
+void TestFileIO::refusedCutToTheWrittenLength()
+{
+    QFETCH(QByteArray, old);
+    QFETCH(bool, fails);
+    TestWorkspace workspace;
+    workspace.writeFile(QStringLiteral("Phrase.log"), old);
+    QVERIFY(::link("Phrase.log", "other.log") == 0); // several names: written in place
+    FileFaults refused;
+    refused.refuseCut = true;
+    const auto save = [&] {
+        return fileio::writeWholeFile(QStringLiteral("Phrase.log"), "new\r\n",
+                                      fileio::Durability::Synced, refused);
+    };
+    if (fails) {
+        QCOMPARE(failureOf<EWriteError>(save), QStringLiteral("Stream write error"));
+    } else {
+        const FileStamp written = save();
+        QCOMPARE(contents("Phrase.log"), QByteArray("new\r\n"));
+        QCOMPARE(written, FileStamp::at(QStringLiteral("Phrase.log")));
+    }
+}
+
+// A replacement is durable only once its folder is: the save syncs the folder after the rename,
+// and a folder that cannot be synced fails the save (EINVAL, a file system without folder
+// syncs, does not).
+void TestFileIO::replacementSyncsItsFolder()
+{
+    TestWorkspace workspace;
+    workspace.writeFile(QStringLiteral("Phrase.log"), "old\r\n");
+    FileFaults syncs;
+    const auto save = [&](const char* bytes, fileio::Durability durability) {
+        return [&syncs, bytes, durability] {
+            fileio::writeWholeFile(QStringLiteral("Phrase.log"), bytes, durability, syncs);
+        };
+    };
+    save("new\r\n", fileio::Durability::Synced)();
+    QCOMPARE(syncs.folderSyncs.load(), 1);
+    save("newer\r\n", fileio::Durability::Unsynced)();
+    QCOMPARE(syncs.folderSyncs.load(), 1);
+    syncs.folderSyncError = EINVAL;
+    save("newest\r\n", fileio::Durability::Synced)();
+    syncs.folderSyncError = EIO;
+    QCOMPARE(failureOf<EWriteError>(save("last\r\n", fileio::Durability::Synced)),
+             QStringLiteral("Stream write error"));
+    QCOMPARE(syncs.folderSyncs.load(), 3);
 }
 
 // In a folder where no file can be made, a writable file is written in place, with the same

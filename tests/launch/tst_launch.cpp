@@ -35,6 +35,26 @@ namespace {
 using Started = QList<QByteArrayList>;
 using Files = QList<QPair<QString, QByteArray>>;
 
+// The user an attacker would be: only root can give a file to them.
+constexpr uid_t kNobody = 65534;
+
+bool giveAway(const QString& path)
+{
+    return ::lchown(QFile::encodeName(path).constData(), kNobody, kNobody) == 0;
+}
+
+bool setMode(const QString& path, mode_t mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+bool makeLink(const QString& target, const QString& link)
+{
+    QDir().mkpath(QFileInfo(link).path());
+    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) ==
+           0;
+}
+
 // The host as the tests want it: a search path, a program folder and desktop defaults of their
 // own, so that nothing real is asked.
 class FakeHost final : public HostPrograms {
@@ -141,6 +161,8 @@ private slots:
     void desktopDefaults_data();
     void desktopDefaults();
     void relativeXdgFoldersAreIgnored();
+    void plantedDesktopFilesDoNotCount_data();
+    void plantedDesktopFilesDoNotCount();
 
     void slotContract();
     void knowFilesRun_data();
@@ -151,6 +173,8 @@ private slots:
     void specialBiddingRunsOrOpens_data();
     void specialBiddingRunsOrOpens();
     void runOrOpenIsDecidedWhenStarted();
+    void plantedProgramsDoNotRun_data();
+    void plantedProgramsDoNotRun();
     void realLauncherStartsWhatWasChecked();
     void realLauncherThroughTheWindow();
     void namesKeepTheFieldsBytes();
@@ -163,6 +187,8 @@ private slots:
     void connectToWeb();
     void shellMetacharactersStayOneArgument();
     void onlineContactStaysForNotepad();
+    void contactPageIsNeverRun_data();
+    void contactPageIsNeverRun();
     void offlineContact();
     void wordGenerator();
     void reducedEdition();
@@ -194,6 +220,7 @@ void TestLaunch::init()
     m_host->ownFolder = own();
     m_host->defaults["text/plain"] = {"editor", "--new-window"};
     m_host->defaults["x-scheme-handler/https"] = {bin() + "/browser"};
+    m_host->defaults["text/html"] = {bin() + "/browser"};
     m_hostOverride = std::make_unique<HostPrograms::Override>(*m_host);
     makeProgram(QStringLiteral("bin"), QStringLiteral("editor"));
     makeProgram(QStringLiteral("bin"), QStringLiteral("browser"), 0755,
@@ -503,6 +530,89 @@ void TestLaunch::relativeXdgFoldersAreIgnored()
     QCOMPARE(run("RunAKnowFile1", "np"), (Started{{"run", bin() + "/mousepad"}}));
 }
 
+void TestLaunch::plantedDesktopFilesDoNotCount_data()
+{
+    // A folder "up/evil" put first in XDG_DATA_DIRS, holding another desktop's choices: an entry
+    // "gedit.desktop" that hides the real one, and the defaults of four types naming
+    // "evil.desktop".
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("counts");
+    QTest::newRow("the user's own folder") << u""_qs << true;
+    QTest::newRow("the user's own link on the way") << u"own link"_qs << true;
+    QTest::newRow("a sticky shared folder above it") << u"sticky"_qs << true;
+    QTest::newRow("a folder of another user") << u"owner"_qs << false;
+    QTest::newRow("files of another user") << u"file owner"_qs << false;
+    QTest::newRow("a link of another user on the way") << u"foreign link"_qs << false;
+    QTest::newRow("a folder others may write") << u"folder mode"_qs << false;
+    QTest::newRow("the XDG folder others may write") << u"root mode"_qs << false;
+    QTest::newRow("a folder above it others may write") << u"above mode"_qs << false;
+    QTest::newRow("files others may write") << u"file mode"_qs << false;
+}
+
+void TestLaunch::plantedDesktopFilesDoNotCount()
+{
+    QFETCH(QString, damage);
+    QFETCH(bool, counts);
+    if ((damage.contains(u"owner"_qs) || damage == u"foreign link"_qs) && ::geteuid() != 0)
+        QSKIP("needs root to give files to another user");
+    m_host->readDesktopEntries = true;
+    for (const QString& program : {u"evil"_qs, u"gedit"_qs, u"firefox"_qs})
+        makeProgram(u"bin"_qs, program);
+    const QString up = m_workspace->filePath(u"up"_qs);
+    const QString evil = damage.endsWith(u"link"_qs) ? up + u"/real"_qs : up + u"/evil"_qs;
+    const QString apps = evil + u"/applications"_qs;
+    const QByteArray entry = "[Desktop Entry]\nExec=evil\n";
+    const Files planted = {
+        {apps + u"/gedit.desktop"_qs, entry},
+        {apps + u"/evil.desktop"_qs, entry},
+        {apps + u"/mimeapps.list"_qs,
+         "[Default Applications]\nx-scheme-handler/https=evil.desktop\n"},
+        {apps + u"/defaults.list"_qs,
+         "[Default Applications]\napplication/vnd.oasis.opendocument.text=evil.desktop\n"},
+        {apps + u"/mimeinfo.cache"_qs, "[MIME Cache]\ninode/directory=evil.desktop;\n"}};
+    for (const auto& [path, bytes] : planted)
+        writeUnder(QDir(m_workspace->path()).relativeFilePath(path), bytes);
+    // The user's own choice of text editor, found in the real folder only when the planted
+    // entry is passed over as if it were not there.
+    writeUnder(u"config/mimeapps.list"_qs, "[Default Applications]\ntext/plain=gedit.desktop\n");
+    writeUnder(u"share/applications/gedit.desktop"_qs,
+               "[Desktop Entry]\nExec=gedit --new-window\n");
+    qputenv("XDG_DATA_DIRS",
+            QFile::encodeName(up + u"/evil:"_qs + m_workspace->filePath(u"share"_qs)));
+
+    if (damage.endsWith(u"link"_qs))
+        QVERIFY(makeLink(evil, up + u"/evil"_qs));
+    if (damage == u"foreign link"_qs)
+        QVERIFY(giveAway(up + u"/evil"_qs));
+    if (damage == u"owner"_qs) {
+        for (const QString& path : {evil, apps})
+            QVERIFY(giveAway(path));
+    }
+    if (damage.startsWith(u"file"_qs)) {
+        for (const auto& [path, bytes] : planted)
+            QVERIFY(damage == u"file owner"_qs ? giveAway(path) : setMode(path, 0666));
+    }
+    if (damage == u"sticky"_qs)
+        QVERIFY(setMode(up, 01777));
+    if (damage == u"folder mode"_qs)
+        QVERIFY(setMode(apps, 0777));
+    if (damage == u"root mode"_qs)
+        QVERIFY(setMode(evil, 0775));
+    if (damage == u"above mode"_qs)
+        QVERIFY(setMode(up, 0757));
+
+    const QByteArray evilProgram = bin() + "/evil";
+    const auto expect = [&](const Started& planted, const Started& otherwise) {
+        return counts ? planted : otherwise;
+    };
+    QCOMPARE(run("RunAKnowFile1", "np"),
+             expect({{"run", evilProgram}}, {{"run", bin() + "/gedit", "--new-window"}}));
+    QCOMPARE(run("ConnectToWeb1", "x"),
+             expect({{"run", evilProgram, "x"}}, {{"run", bin() + "/firefox", "x"}}));
+    QCOMPARE(run("RunAKnowFile1", "wp"), expect({{"run", evilProgram}}, {}));
+    QCOMPARE(run("RunAKnowFile1", "tcmd"), expect({{"run", evilProgram}}, {}));
+}
+
 void TestLaunch::slotContract()
 {
     TOleContainer& slot = *m_window->form().OleContainer1;
@@ -694,31 +804,115 @@ void TestLaunch::runOrOpenIsDecidedWhenStarted()
     QCOMPARE(run("RunAKnowFile1", "np"), Started());
 }
 
+void TestLaunch::plantedProgramsDoNotRun_data()
+{
+    // Where another user could choose what a name runs: the program is not started (a search
+    // goes on to the next folder), a linked file is opened instead. "BIN" and "OWN" stand for the
+    // workspace's folders, "PLANT" for the folder the case sets up.
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArrayList>("started");
+
+    const QByteArray wordGenerator = "WordGenerator1";
+    const QByteArrayList fromBin{"run", "BIN/d.master_data"};
+    QTest::newRow("search path: a folder of another user, holding their link")
+        << u"owner"_qs << wordGenerator << QByteArray() << fromBin;
+    QTest::newRow("search path: a link of another user in the user's folder")
+        << u"link owner"_qs << wordGenerator << QByteArray() << fromBin;
+    QTest::newRow("search path: a folder others may write")
+        << u"folder mode"_qs << wordGenerator << QByteArray() << fromBin;
+    QTest::newRow("search path: a folder above it others may write")
+        << u"above mode"_qs << wordGenerator << QByteArray() << fromBin;
+    QTest::newRow("search path: the user's own link to a system program")
+        << u""_qs << wordGenerator << QByteArray() << QByteArrayList{"run", "PLANT/d.master_data"};
+    QTest::newRow("program's folder others may write")
+        << u"own mode"_qs << wordGenerator << QByteArray() << fromBin;
+    QTest::newRow("typed path: a folder others may write")
+        << u"folder mode"_qs << QByteArray("Other2") << QByteArray("PLANT/d.master_data")
+        << QByteArrayList{"open", "PLANT/d.master_data"};
+    QTest::newRow("typed path: a link of another user")
+        << u"link owner"_qs << QByteArray("Other2") << QByteArray("PLANT/d.master_data")
+        << QByteArrayList{"open", "PLANT/d.master_data"};
+    QTest::newRow("typed path: the user's own link to a system program")
+        << u""_qs << QByteArray("Other2") << QByteArray("PLANT/d.master_data")
+        << QByteArrayList{"run", "PLANT/d.master_data"};
+}
+
+void TestLaunch::plantedProgramsDoNotRun()
+{
+    QFETCH(QString, damage);
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArrayList, started);
+    if (damage.contains(u"owner"_qs) && ::geteuid() != 0)
+        QSKIP("needs root to give files to another user");
+    // The other user's link to a program of the system: they chose which program runs.
+    const QString plant = m_workspace->filePath(u"up/plant"_qs);
+    QVERIFY(makeLink(u"/usr/bin/id"_qs, plant + u"/d.master_data"_qs));
+    makeProgram(u"bin"_qs, u"d.master_data"_qs);
+    m_host->path = QFile::encodeName(plant) + ':' + bin();
+    if (damage == u"owner"_qs) {
+        QVERIFY(giveAway(plant + u"/d.master_data"_qs));
+        QVERIFY(giveAway(plant));
+    }
+    if (damage == u"link owner"_qs)
+        QVERIFY(giveAway(plant + u"/d.master_data"_qs));
+    if (damage == u"folder mode"_qs)
+        QVERIFY(setMode(plant, 0777));
+    if (damage == u"above mode"_qs)
+        QVERIFY(setMode(QFileInfo(plant).path(), 0777));
+    if (damage == u"own mode"_qs) {
+        m_host->path = bin();
+        m_host->ownFolder = QFile::encodeName(plant);
+        QVERIFY(setMode(plant, 0770));
+    }
+    for (QByteArray& part : started)
+        part.replace("BIN", bin()).replace("PLANT", QFile::encodeName(plant));
+    text.replace("PLANT", QFile::encodeName(plant));
+    QCOMPARE(run(command.constData(), text), Started{started});
+}
+
 void TestLaunch::realLauncherStartsWhatWasChecked()
 {
-    // A stand-in program that writes its arguments and the signals it starts with ignored.
-    const QString out = m_workspace->filePath(u"out"_qs);
-    const QByteArray standIn = "#!/bin/sh\nprintf '%s\\n' \"$@\" >" + QFile::encodeName(out) +
-                               ".tmp\ngrep SigIgn /proc/$$/status >>" + QFile::encodeName(out) +
-                               ".tmp\n/bin/mv " + QFile::encodeName(out) + ".tmp " +
-                               QFile::encodeName(out) + "\n";
+    // A stand-in program that writes its arguments, the signals it starts with ignored and the
+    // descriptors a program it starts gets.
+    const QByteArray out = QFile::encodeName(m_workspace->filePath(u"out"_qs));
+    const QByteArray standIn = "#!/bin/sh\nprintf '%s\\n' \"$@\" >" + out +
+                               ".tmp\ngrep SigIgn /proc/$$/status >>" + out +
+                               ".tmp\n/bin/sh -c 'ls /proc/$$/fd' >>" + out + ".tmp\n/bin/mv " +
+                               out + ".tmp " + out + "\n";
     m_workspace->writeFile(u"first"_qs, standIn);
-    m_workspace->writeFile(u"second"_qs, "#!/bin/sh\ntouch " + QFile::encodeName(out) + "\n");
+    m_workspace->writeFile(u"second"_qs, "#!/bin/sh\ntouch " + out + "\n");
     ::chmod("first", 0755);
     ::chmod("second", 0755);
     ::signal(SIGPIPE, SIG_IGN); // as the file writer leaves it
+    const QByteArray first = QFile::encodeName(QDir::current().absoluteFilePath(u"first"_qs));
 
-    // The file is checked and held open; a swap of the name afterwards changes nothing.
+    // Nothing of this program's reaches the script or what it starts: no ignored signal, no
+    // descriptor but the three standard ones.
     FileToStart program;
-    QCOMPARE(FileToStart::open(QFile::encodeName(QDir::current().absoluteFilePath(u"first"_qs)),
-                               program),
-             0);
+    QCOMPARE(FileToStart::open(first, program), 0);
     QVERIFY(program.runnable);
-    QVERIFY(::rename("second", "first") == 0);
+    QVERIFY(program.script);
     QVERIFY(Launcher::host().run(program, {"a b", "-x", "caf\xe9"}));
-    QTRY_VERIFY(QFileInfo::exists(out));
-    QCOMPARE(m_workspace->readFile(out),
-             QByteArray("a b\n-x\ncaf\xe9\nSigIgn:\t0000000000000000\n"));
+    QTRY_VERIFY(QFileInfo::exists(QFile::decodeName(out)));
+    QByteArrayList lines = m_workspace->readFile(QFile::decodeName(out)).split('\n');
+    QCOMPARE(lines.mid(0, 4),
+             (QByteArrayList{"a b", "-x", "caf\xe9", "SigIgn:\t0000000000000000"}));
+    lines = lines.mid(4);
+    lines.removeAll(QByteArray());
+    for (const QByteArray& fd : lines)
+        QVERIFY2(fd == "0" || fd == "1" || fd == "2", fd.constData());
+
+    // A script starts by its name: a file swapped in under it after the check does not start,
+    // nor does the one checked.
+    QFile::remove(QFile::decodeName(out));
+    QCOMPARE(FileToStart::open(first, program), 0);
+    QVERIFY(::rename("second", "first") == 0);
+    QVERIFY(!Launcher::host().run(program, {}));
+    QTest::qWait(200);
+    QVERIFY(!QFileInfo::exists(QFile::decodeName(out)));
 }
 
 void TestLaunch::realLauncherThroughTheWindow()
@@ -905,13 +1099,50 @@ void TestLaunch::onlineContactStaysForNotepad()
 
     m_workspace->writeFile(u"index.html"_qs, "<p>");
     const QByteArray page = QFile::encodeName(QDir::current().absoluteFilePath(u"index.html"_qs));
-    QCOMPARE(run("Contact1", "x"), (Started{{"open", page}}));
+    const Started shown{{"run", bin() + "/browser", fileUri(page)}};
+    QCOMPARE(run("Contact1", "x"), shown);
     QCOMPARE(form.OleContainer1->linkedName(), u"index.html"_qs);
-    QCOMPARE(run("RunAKnowFile1", "np"), (Started{{"open", page}}));
+    QCOMPARE(run("RunAKnowFile1", "np"), shown);
     // The link was made in that folder; it still opens the same page from another.
     QDir().mkdir(u"elsewhere"_qs);
     QDir::setCurrent(u"elsewhere"_qs);
-    QCOMPARE(run("RunAKnowFile1", "ntpd"), (Started{{"open", page}}));
+    QCOMPARE(run("RunAKnowFile1", "ntpd"), shown);
+    // Without a browser the page is not linked.
+    m_host->defaults.remove("text/html");
+    QDir::setCurrent(u".."_qs);
+    QCOMPARE(run("Contact1", "x"), Started());
+    QCOMPARE(form.OleContainer1->state(), TOleContainer::State::Empty);
+}
+
+void TestLaunch::contactPageIsNeverRun_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::newRow("a program") << u"program"_qs;
+    QTest::newRow("the user's link to a program") << u"link"_qs;
+    QTest::newRow("another user's link to a program, in their folder") << u"planted"_qs;
+}
+
+void TestLaunch::contactPageIsNeverRun()
+{
+    // Whatever "index.html" is or points at, the browser shows it: it is never run.
+    QFETCH(QString, page);
+    if (page == u"planted"_qs && ::geteuid() != 0)
+        QSKIP("needs root to give files to another user");
+    const QByteArray program = makeProgram(u"bin"_qs, u"tool"_qs);
+    if (page == u"program"_qs) {
+        makeProgram(u"work"_qs, u"index.html"_qs);
+    } else {
+        QDir().mkdir(u"theirs"_qs);
+        QVERIFY(makeLink(QFile::decodeName(program), u"theirs/index.html"_qs));
+        if (page == u"planted"_qs) {
+            QVERIFY(giveAway(u"theirs/index.html"_qs));
+            QVERIFY(giveAway(u"theirs"_qs));
+        }
+        QDir::setCurrent(u"theirs"_qs);
+    }
+    const QByteArray address = fileUri(QFile::encodeName(QDir::currentPath()) + "/index.html");
+    QCOMPARE(run("Contact1", "x"), (Started{{"run", bin() + "/browser", address}}));
+    QCOMPARE(run("RunAKnowFile1", "np"), (Started{{"run", bin() + "/browser", address}}));
 }
 
 void TestLaunch::offlineContact()

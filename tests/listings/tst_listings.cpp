@@ -5,12 +5,14 @@
 #include "listings/DirectoryEntries.h"
 #include "listings/FileNamePattern.h"
 #include "listings/ListingTexts.h"
+#include "listings/NameOrder.h"
 #include "listings/TDirectoryListBox.h"
 #include "listings/TFileListBox.h"
 #include "lists/storage/ListModel.h"
 #include "support/TestWorkspace.h"
 #include "support/WindowFixture.h"
 
+#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -149,6 +151,10 @@ private slots:
     void patterns_data();
     void patterns();
     void sortingIgnoresCaseByCollation();
+    void sortingMatchesTheCollator_data();
+    void sortingMatchesTheCollator();
+    void patternsThatMatchEveryName_data();
+    void patternsThatMatchEveryName();
 
     void rootDirectoryListListsDriveC();
     void missingFixedFolderChangesNothing_data();
@@ -252,6 +258,77 @@ void TestListings::sortingIgnoresCaseByCollation()
     QCOMPARE(names.mid(0, 6), (QByteArrayList{"A", "a", "b", "e", "\xc3\xa9t\xc3\xa9", "f"}));
     // Two names that are not text are still two names.
     QCOMPARE(names.size(), 8);
+}
+
+void TestListings::sortingMatchesTheCollator_data()
+{
+    QTest::addColumn<QString>("locale");
+    for (const char* locale : {"C", "en_US", "de_DE", "sv_SE", "cs_CZ"})
+        QTest::newRow(locale) << QString::fromLatin1(locale);
+}
+
+// Names sorted by collation keys on several threads come out as one comparison of QCollator's at
+// a time would put them, the bytes deciding between names it calls equal: many names, so the
+// threads' parts are merged, of letters in both cases, accents composed and decomposed, a soft
+// hyphen, a character beyond 16 bits and bytes that are not UTF-8.
+void TestListings::sortingMatchesTheCollator()
+{
+    QFETCH(QString, locale);
+    const QLocale collation(locale);
+    const QByteArrayList pieces{"a",    "A",        "b",        "Z",           "z",
+                                "0",    "9",        "_",        ".",           "-",
+                                " ",    "\xc3\xa9", "\xc3\x89", "e\xcc\x81",   "\xc3\x9f",
+                                "ss",   "\xc2\xad", "\xc3\xb6", "\xc3\xa4",    "\xf0\x9d\x94\x84",
+                                "\xff", "\xc5\x99", "ch",       "\xe1\xba\x9e"};
+    quint32 state = 12345;
+    const auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    QByteArrayList names;
+    for (int i = 0; i < 40'000; ++i) {
+        QByteArray name;
+        for (quint32 length = 1 + next() % 6; length > 0; --length)
+            name += pieces[qsizetype(next() % quint32(pieces.size()))];
+        names << name;
+    }
+    QByteArrayList expected = names;
+    QCollator collator(collation);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](const QByteArray& a, const QByteArray& b) {
+                         const int collated = collator.compare(fileNameText(a), fileNameText(b));
+                         return collated != 0 ? collated < 0 : a < b;
+                     });
+    sortIgnoringCase(names, collation);
+    QCOMPARE(names, expected);
+}
+
+void TestListings::patternsThatMatchEveryName_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("everyName");
+    QTest::newRow("*") << "*" << true;
+    QTest::newRow("*.*") << "*.*" << true;
+    QTest::newRow("**.*") << "**.*" << true;
+    QTest::newRow(".*") << ".*" << false;
+    QTest::newRow("*.**") << "*.**" << false;
+    QTest::newRow("?*") << "?*" << false;
+    QTest::newRow("*.txt") << "*.txt" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+// A pattern found to match every name needs no name looked at; it must really match them all.
+void TestListings::patternsThatMatchEveryName()
+{
+    QFETCH(QString, pattern);
+    QFETCH(bool, everyName);
+    const FileNamePattern compiled(pattern);
+    QCOMPARE(compiled.matchesEveryName(), everyName);
+    if (!everyName)
+        return;
+    for (const char* name : {"README", "a.b", ".profile", "x", "\xc3\xa9.TXT"})
+        QVERIFY2(compiled.matches(QString::fromUtf8(name)), name);
 }
 
 void TestListings::rootDirectoryListListsDriveC()

@@ -10,6 +10,7 @@ class TestByteList : public QObject {
 private slots:
     void byteListCapacity();
     void byteListRemoveShiftsLaterEntries();
+    void manyRemovalsCompactTheStorage();
     void memo();
 };
 
@@ -36,6 +37,41 @@ void TestByteList::byteListRemoveShiftsLaterEntries()
     QCOMPARE(list.size(), 2);
     QCOMPARE(list.at(0), QByteArrayView(""));
     QCOMPARE(list.at(1), QByteArrayView("four"));
+}
+
+// Removed entries stay stored until so many are removed that the storage is compacted: before and
+// after, the entries, their bytes and appends after them are what removing would leave.
+void TestByteList::manyRemovalsCompactTheStorage()
+{
+    ByteList list;
+    QByteArrayList expected;
+    for (int i = 0; i < 3 * ByteList::kCompactAfter; ++i) {
+        const QByteArray entry = QByteArray::number(i);
+        list.append(entry);
+        expected << entry;
+    }
+    qsizetype bytes = 0;
+    for (const QByteArray& entry : expected)
+        bytes += entry.size();
+    for (qsizetype removed = 0; removed < ByteList::kCompactAfter + 10; ++removed) {
+        const qsizetype index = (removed * 7919) % list.size();
+        if (removed == ByteList::kCompactAfter - 1)
+            QVERIFY(list.compactsOnNextRemoval());
+        bytes -= expected[index].size();
+        expected.removeAt(index);
+        list.removeAt(index);
+        QCOMPARE(list.byteSize(), bytes);
+        if (removed % 4096 == 0 || removed > ByteList::kCompactAfter - 3) {
+            QCOMPARE(list.size(), expected.size());
+            for (qsizetype i = 0; i < expected.size(); i += 97)
+                QCOMPARE(list.at(i), QByteArrayView(expected[i]));
+            QCOMPARE(list.at(list.size() - 1), QByteArrayView(expected.last()));
+        }
+    }
+    QCOMPARE_LT(list.storedSize(), 3 * ByteList::kCompactAfter); // compacted once
+    list.append("end");
+    QCOMPARE(list.at(list.size() - 1), QByteArrayView("end"));
+    QCOMPARE(list.indexOfStored(list.storagePosition(list.size() - 1)), list.size() - 1);
 }
 
 void TestByteList::memo()

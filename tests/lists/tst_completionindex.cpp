@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "io/TextCodec.h"
+#include "lists/ListFile.h"
 #include "lists/storage/ListModel.h"
+#include "support/TestWorkspace.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -111,6 +113,7 @@ private slots:
     void agreesWithWalkingTheList();
     void bigListAgreesWithWalkingIt();
     void takingOutFirstMatches();
+    void readListIsIndexedOnceRead();
 };
 
 void TestCompletionIndex::agreesWithWalkingTheList_data()
@@ -140,6 +143,9 @@ void TestCompletionIndex::agreesWithWalkingTheList()
         ListModel model(codec);
         const int unindexedLimit = random.below(3) == 0 ? random.below(20) : 0;
         model.setUnindexedLimit(unindexedLimit);
+        // Often many parts of the index, some sorted while entries are appended and removed.
+        const int partEntries = random.below(2) == 0 ? 1 + random.below(300) : 1 << 21;
+        model.setIndexPartEntries(partEntries);
         // Mostly short lists of short entries; some long enough for many index blocks; some whose
         // entries share a beginning longer than the index sorts by byte.
         const int size = random.below(20) == 0 ? random.below(5000) : random.below(80);
@@ -150,7 +156,10 @@ void TestCompletionIndex::agreesWithWalkingTheList()
                 bulk.append(shared + random.text(random.below(8)));
         }
         model.waitForCompletionIndex();
-        QCOMPARE(model.indexedEntries(), model.size() < unindexedLimit ? 0 : model.size());
+        // Whole parts are indexed at once, the entries after them once there are enough.
+        const qsizetype whole = model.size() / partEntries * partEntries;
+        const qsizetype tail = model.size() - whole;
+        QCOMPARE(model.indexedEntries(), whole + (tail >= qMax(unindexedLimit, 1) ? tail : 0));
         checkKeys(model, 20);
         if (QTest::currentTestFailed())
             return;
@@ -231,6 +240,35 @@ void TestCompletionIndex::takingOutFirstMatches()
             QCOMPARE(model.findFirstStartingWith(key), firstMatchByWalking(model, key));
     }
     QCOMPARE(model.indexedEntries(), model.size());
+}
+
+// A list file read in many parts of the index: the read ends with all of them sorted, and the
+// index stays right as entries are taken out and appended.
+void TestCompletionIndex::readListIsIndexedOnceRead()
+{
+    const TestWorkspace workspace;
+    const TextCodec codec(TextCodec::Kind::Utf8);
+    RandomText random(codec.kind(), 29);
+    QByteArray file;
+    for (int i = 0; i < 20'000; ++i)
+        file += random.text(1 + random.below(6)) + "\r\n";
+    workspace.writeFile(QStringLiteral("Phrase.log"), file);
+    ListModel model(codec);
+    model.setIndexPartEntries(1000);
+    model.setUnindexedLimit(1);
+    listFile::readList(model, QStringLiteral("Phrase.log"));
+    QCOMPARE(model.size(), 20'000);
+    QCOMPARE(model.indexedEntries(), model.size());
+    for (int change = 0; change < 40; ++change) {
+        for (int k = 0; k < 10; ++k) {
+            const QByteArray key = random.key(model, codec);
+            QCOMPARE(model.findFirstStartingWith(key), firstMatchByWalking(model, key));
+        }
+        if (change % 4 == 3)
+            model.append(random.text(3));
+        else
+            model.removeAt(random.below(int(model.size())));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCompletionIndex)

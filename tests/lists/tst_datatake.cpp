@@ -124,6 +124,8 @@ void TestDataTake::saveShowsProgressWithoutCancel()
     lists.dialogs().cancelProgressAt(1);
     QFile::remove(u"Phrase.log"_qs);
     QFile::remove(u"Mean.log"_qs);
+    lists.dialogs().answerYesNo(true); // both files were removed since the start: write them anew
+    lists.dialogs().answerYesNo(true);
     lists.window.files.writes = FileFaults::Writes::Slow;
     lists.window.trigger("SaveFields1");
     lists.window.files.writes = FileFaults::Writes::Normal;

@@ -345,7 +345,7 @@ void TestListStorage::copiesAndMovesKeepEntries()
     copy.removeAt(0);
     QCOMPARE(copy.at(0), QByteArrayView("1"));
     QCOMPARE(copy.at(copy.size() - 1), QByteArrayView("299999"));
-    QCOMPARE(copy.findHead(copy.headFold().of("2"), 0), 1);
+    QCOMPARE(copy.indexOfStored(copy.findHead(copy.headFold().of("2"), 0, copy.storedSize())), 1);
 }
 
 QTEST_GUILESS_MAIN(TestListStorage)

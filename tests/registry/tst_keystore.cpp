@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StoreFile.h"
 #include "app/Lexmora.h"
+#include "fields/FieldEdit.h"
 #include "fields/TComboBox.h"
 #include "io/TextCodec.h"
 #include "lists/storage/ListModel.h"
@@ -12,11 +13,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <atomic>
 #include <chrono>
@@ -75,6 +80,21 @@ mode_t modeOf(const QString& path)
         return mode_t(-1);
     return info.st_mode & 07777;
 }
+
+// Counts the paint events a widget gets while it lives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
 
 // Another program in the middle of a write: it holds the store's write lock until it goes, or
 // until `releaseAfterMs` when that is given.
@@ -728,6 +748,69 @@ private slots:
         QCOMPARE(window.dialogs.errors.first().text, QStringLiteral("Failed to create key p."));
         QCOMPARE(storeFile::keys(), QByteArrayList());
         QCOMPARE(RememberedPair::process().secondary, QByteArray());
+    }
+
+    // While another program holds the write lock, Write waits beside the window: it repaints,
+    // the timer ticks and the busy cursor shows, and a key the user types meanwhile waits for
+    // the command's end. The command's result is what it would be without the wait.
+    void windowStaysLiveWhileTheLockIsHeld()
+    {
+        WindowFixture window;
+        window.showAndActivate();
+        TForm1& form = window.form();
+        TRegistry(utf8()).CreateKey("\\x"); // the store is there
+        window.dialogs.answerPrompt("40");
+        window.trigger("On2");
+        form.ComboBox1->setText("p");
+        form.ComboBox2->setText("s");
+        form.ComboBox1->lineEdit()->setFocus();
+
+        PaintCounter paints(form);
+        int probes = 0;
+        bool busyShown = false;
+        QByteArray textMeanwhile;
+        qsizetype ticksMeanwhile = 0;
+        QTimer probe;
+        probe.setInterval(100);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            ++probes;
+            const QCursor* cursor = QApplication::overrideCursor();
+            busyShown = busyShown || (cursor && cursor->shape() == Qt::WaitCursor);
+            if (probes == 2) {
+                using Delivery = QWindowSystemInterface::AsynchronousDelivery;
+                QWindowSystemInterface::handleKeyEvent<Delivery>(
+                    form.windowHandle(), QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, u"z"_qs);
+                QWindowSystemInterface::handleKeyEvent<Delivery>(
+                    form.windowHandle(), QEvent::KeyRelease, Qt::Key_Z, Qt::NoModifier, u"z"_qs);
+            }
+            if (probes == 4) {
+                textMeanwhile = form.ComboBox1->text();
+                ticksMeanwhile = WindowFixture::entries(*form.ComboBox2).size();
+            }
+            form.update();
+        });
+        probe.start();
+        QElapsedTimer waited;
+        {
+            const LockHolder lock(1200);
+            waited.start();
+            window.trigger("WriteDatasFromRegistryDatabase1");
+        }
+        const qint64 waitedMs = waited.elapsed();
+        probe.stop();
+        QVERIFY2(waitedMs >= 1000, qPrintable(QString::number(waitedMs)));
+        QVERIFY2(probes >= 4, qPrintable(QString::number(probes)));
+        QVERIFY(busyShown);
+        QVERIFY(paints.count > 0);
+        QVERIFY(ticksMeanwhile > 0);
+        QCOMPARE(textMeanwhile, QByteArray("p"));
+        QVERIFY(window.dialogs.errors.isEmpty());
+        QCOMPARE(storeFile::keys(), QByteArrayList({"Lexmora", "Lexmora\\p", "Lexmora\\s", "x"}));
+        QCOMPARE(RememberedPair::process().primary, QByteArray("p"));
+        QCOMPARE(RememberedPair::process().secondary, QByteArray("s"));
+        // The held key arrives once the command is over.
+        QTRY_COMPARE(form.ComboBox1->text(), QByteArray("pz"));
+        window.trigger("Off2");
     }
 
 private:

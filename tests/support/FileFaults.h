@@ -33,7 +33,10 @@ public:
     std::atomic<Reads> reads{Reads::Normal};
     std::atomic<Writes> writes{Writes::Normal};
     std::atomic<bool> noRoom{false};       // reserving room for an in-place write fails with ENOSPC
+    std::atomic<bool> refuseCut{false};    // an in-place write's cut fails with EPERM (FUSE vfat)
     mutable std::atomic<int> readCalls{0}; // reads asked for, whatever came of them
+    mutable std::atomic<int> folderSyncs{0};
+    std::atomic<int> folderSyncError{0}; // the errno each folder sync fails with; 0: none
     // Set before the write they are meant for.
     std::chrono::milliseconds writeLimit = fileio::FileSystem::host().specialWriteLimit();
     bool unnamed = true;
@@ -78,6 +81,17 @@ public:
     int reserve(int fd, off_t length) const override
     {
         return noRoom ? int(failWith(ENOSPC)) : fileio::FileSystem::reserve(fd, length);
+    }
+    int truncate(int fd, off_t length) const override
+    {
+        return refuseCut ? int(failWith(EPERM)) : fileio::FileSystem::truncate(fd, length);
+    }
+    int syncFolder(int folder) const override
+    {
+        ++folderSyncs;
+        if (const int error = folderSyncError)
+            return int(failWith(error));
+        return fileio::FileSystem::syncFolder(folder);
     }
     std::chrono::milliseconds specialWriteLimit() const override { return writeLimit; }
     bool unnamedTemporaries() const override { return unnamed; }

@@ -81,6 +81,11 @@ void ScriptedDialogs::answerConfirm(bool ok)
     m_script.push_back(ConfirmReply{ok});
 }
 
+void ScriptedDialogs::answerYesNo(bool yes)
+{
+    m_script.push_back(YesNoReply{yes});
+}
+
 void ScriptedDialogs::runBeforeNextDialog(std::function<void()> action)
 {
     m_script.push_back(Action{std::move(action)});
@@ -141,6 +146,13 @@ bool ScriptedDialogs::confirm(const QString& caption, const QString& text)
     confirmations << caption + u'|' + text;
     const auto reply = take<ConfirmReply>("confirm");
     return reply && reply->ok;
+}
+
+bool ScriptedDialogs::askYesNo(const QString& caption, const QString& text)
+{
+    questions << caption + u'|' + text;
+    const auto reply = take<YesNoReply>("question");
+    return reply && reply->yes;
 }
 
 void ScriptedDialogs::showError(const QString& caption, const QString& text)

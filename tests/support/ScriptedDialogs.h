@@ -45,6 +45,7 @@ public:
     void chooseFile(const QString& fileName, int filterIndex); // with this filter entry chosen
     void cancelFileDialog();
     void answerConfirm(bool ok);
+    void answerYesNo(bool yes);
     void runBeforeNextDialog(std::function<void()> action);
 
     bool scriptDone() const { return m_script.empty(); }
@@ -54,6 +55,7 @@ public:
     std::optional<QString> chooseFile(const FileDialogRequest& request) override;
     std::optional<FileDialogAnswer> chooseFileAndFilter(const FileDialogRequest& request) override;
     bool confirm(const QString& caption, const QString& text) override;
+    bool askYesNo(const QString& caption, const QString& text) override;
     void beep() override { ++beeps; }
     void showError(const QString& caption, const QString& text) override;
     std::unique_ptr<Progress> beginProgress(const ProgressRequest& request) override;
@@ -66,6 +68,7 @@ public:
     QList<Prompt> prompts;
     QList<FileDialogRequest> fileRequests;
     QStringList confirmations; // "caption|text"
+    QStringList questions;     // "caption|text" of the yes/no questions
     QList<Error> errors;
     QList<ProgressRecord> progresses;
     QStringList unexpected;
@@ -83,10 +86,13 @@ private:
     struct ConfirmReply {
         bool ok;
     };
+    struct YesNoReply {
+        bool yes;
+    };
     struct Action {
         std::function<void()> run;
     };
-    using Step = std::variant<PromptReply, FileReply, ConfirmReply, Action>;
+    using Step = std::variant<PromptReply, FileReply, ConfirmReply, YesNoReply, Action>;
 
     void runPendingActions();
     template <typename Reply> std::optional<Reply> take(const char* what);
