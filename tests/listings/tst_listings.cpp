@@ -302,6 +302,9 @@ void TestListings::sortingMatchesTheCollator()
                      });
     sortIgnoringCase(names, collation);
     QCOMPARE(names, expected);
+    QByteArrayList none;
+    sortIgnoringCase(none, collation);
+    QVERIFY(none.isEmpty());
 }
 
 void TestListings::patternsThatMatchEveryName_data()
