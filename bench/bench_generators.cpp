@@ -11,6 +11,7 @@
 #include "io/TextCodec.h"
 #include "lists/ListFile.h"
 #include "lists/storage/ListModel.h"
+#include "tests/support/FormControls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -93,7 +94,7 @@ struct Run {
 
 Run runOnce(TForm1& form, BenchDialogs& dialogs)
 {
-    TComboBox& primary = *form.ComboBox1;
+    TComboBox& primary = *controls::ComboBox1(form);
     primary.clear();
     Run run{};
 
