@@ -136,7 +136,7 @@ void TestStartLoad::menuKeysTypedDuringLoadRunTheCommandAfter()
     WindowFixture window;
     bool menuOpenDuringLoad = true;
     window.dialogs.runDuringProgress([&] {
-        TComboBox& field = *window.form().ComboBox1;
+        TComboBox& field = *controls::ComboBox1(window.form());
         WindowFixture::press(field, Qt::Key_T, Qt::AltModifier);
         menuOpenDuringLoad = QApplication::activePopupWidget() != nullptr;
         for (int i = 0; i < 5; ++i)
