@@ -173,6 +173,14 @@ struct Timings {
 void timeWindowCommands(TForm1& window, int runs)
 {
     auto* tools = window.findChild<QMenu*>(QStringLiteral("ools1"));
+    // The offscreen platform activates the progress window when it shows, taking no focus or
+    // not, and leaves no window active when it goes: the menu bar's Alt keys then reach nothing.
+    if (QApplication::activeWindow() != &window) {
+        std::printf("(no window active after the loads: the main window is activated again)\n");
+        window.activateWindow();
+        for (int i = 0; i < 100 && QApplication::activeWindow() != &window; ++i)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    }
     window.ComboBox1->lineEdit()->setFocus();
     QCoreApplication::processEvents();
     Timings down, menu, deletion, clearing;
