@@ -16,6 +16,8 @@
 #include "launch/LaunchTexts.h"
 #include "listings/FormatSettings.h"
 #include "lists/ListTexts.h"
+#include "notes/LazyLayout.h"
+#include "notes/NotesEditor.h"
 #include "notes/NotesTexts.h"
 #include "notes/ParagraphKeys.h"
 
@@ -158,7 +160,7 @@ void TForm1::createControls()
     connect(ComboBox2, &TComboBox::changed, this, [this] { dispatch(&TForm1::ComboBox2Change); });
     setTabOrder(ComboBox1, ComboBox2);
 
-    RichEdit1 = new QTextEdit(m_client);
+    RichEdit1 = new NotesEditor(m_client);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
     RichEdit1->setGeometry(m_edition == Edition::Full ? QRect(0, 80, kClientWidth, 81)
                                                       : QRect(0, 72, kClientWidth, 86));
@@ -171,6 +173,7 @@ void TForm1::createControls()
     RichEdit1->setTabChangesFocus(true);
     RichEdit1->setAccessibleName(QStringLiteral("Notes"));
     keepParagraphFormatOnEnter(*RichEdit1);
+    useLazyLayout(*RichEdit1);
     RichEdit1->hide();
     setTabOrder(ComboBox2, RichEdit1);
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "notes/EditorDocument.h"
 
+#include "io/TextCodec.h"
+
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -148,7 +150,141 @@ std::optional<richText::Rgb> brushColour(const QTextCharFormat& format, int prop
     return richText::Rgb(brush.color().rgb() & 0xffffff);
 }
 
+// Marks the blocks that go on with the paragraph before them.
+constexpr int kContinuation = QTextFormat::UserProperty + 30;
+
+// Where to cut `text` when `room` characters fit in the block: after a space not too far back,
+// so the seam falls where a line may end anyway, and never inside a surrogate pair.
+qsizetype cutPoint(QStringView text, qsizetype room)
+{
+    for (qsizetype i = room; i > 0 && i > room - 256; --i) {
+        if (text[i - 1] == u' ')
+            return i;
+    }
+    if (room > 0 && text[room - 1].isHighSurrogate())
+        return room - 1;
+    return room;
+}
+
+// Writes paragraphs at the end of a document in one edit, cutting long ones into pieces.
+class BlockWriter {
+public:
+    explicit BlockWriter(QTextDocument& target) : m_cursor(&target)
+    {
+        m_cursor.movePosition(QTextCursor::End);
+        m_cursor.beginEditBlock();
+        m_length = m_cursor.block().length() - 1;
+        m_format = m_cursor.blockFormat();
+    }
+    ~BlockWriter() { m_cursor.endEditBlock(); }
+    BlockWriter(const BlockWriter&) = delete;
+    BlockWriter& operator=(const BlockWriter&) = delete;
+
+    // Starts a paragraph; the first of a document takes the block that is already there.
+    void paragraph(const QTextBlockFormat& format, bool first)
+    {
+        if (first)
+            m_cursor.setBlockFormat(format);
+        else
+            m_cursor.insertBlock(format, QTextCharFormat());
+        m_format = format;
+        m_length = 0;
+    }
+
+    void text(QStringView text, const QTextCharFormat& format)
+    {
+        while (m_length + text.size() > kDisplayPieceCharacters) {
+            const qsizetype cut = cutPoint(text, kDisplayPieceCharacters - m_length);
+            if (cut > 0)
+                m_cursor.insertText(text.first(cut).toString(), format);
+            QTextBlockFormat piece = m_format;
+            piece.setProperty(kContinuation, true);
+            m_cursor.insertBlock(piece, format);
+            m_length = 0;
+            text = text.sliced(cut);
+        }
+        if (!text.isEmpty()) {
+            m_cursor.insertText(text.toString(), format);
+            m_length += text.size();
+        }
+    }
+
+private:
+    QTextCursor m_cursor;
+    QTextBlockFormat m_format;
+    qsizetype m_length = 0;
+};
+
 } // namespace
+
+bool continuesParagraph(const QTextBlock& block)
+{
+    return block.blockFormat().boolProperty(kContinuation);
+}
+
+void joinPieces(QTextDocument& document)
+{
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (QTextBlock block = document.lastBlock(); block.isValid();) {
+        const QTextBlock previous = block.previous(); // the one a piece joins stays
+        if (continuesParagraph(block)) {
+            cursor.setPosition(block.position());
+            if (previous.isValid())
+                cursor.deletePreviousChar();
+            else
+                cursor.setBlockFormat(newParagraphFormat(block.blockFormat()));
+        }
+        block = previous;
+    }
+    cursor.endEditBlock();
+}
+
+QTextBlockFormat newParagraphFormat(QTextBlockFormat format)
+{
+    format.clearProperty(kContinuation);
+    return format;
+}
+
+PlainText::PlainText(QByteArray text, const TextCodec& fieldsCodec, richText::Alignment align)
+    : bytes(std::move(text)), codec(&fieldsCodec), alignment(align)
+{
+    // A UTF-8 byte-order mark is no text: it says how the rest is written.
+    static const TextCodec utf8(TextCodec::Kind::Utf8);
+    if (bytes.startsWith("\xef\xbb\xbf")) {
+        start = 3;
+        codec = &utf8;
+    }
+}
+
+qsizetype append(QTextDocument& target, const PlainText& text, qsizetype first,
+                 const std::function<bool()>& enough)
+{
+    BlockWriter writer(target);
+    QTextBlockFormat format;
+    format.setAlignment(toQt(text.alignment));
+    const QTextCharFormat plain;
+    const char* data = text.bytes.constData();
+    const qsizetype size = text.bytes.size();
+    qsizetype start = first;
+    for (;;) {
+        qsizetype end = start;
+        while (end < size && data[end] != '\r' && data[end] != '\n')
+            ++end;
+        QString line = text.codec->decode(QByteArrayView(data + start, end - start));
+        richText::normaliseText(line);
+        writer.paragraph(format, start == text.start);
+        writer.text(line, plain);
+        start = end;
+        if (start < size && data[start] == '\r' && start + 1 < size && data[start + 1] == '\n')
+            ++start;
+        if (start < size)
+            ++start;
+        // A last line without its end still is a line; an empty file is one empty paragraph.
+        if (start >= size || enough())
+            return start;
+    }
+}
 
 int halfPointsForPixels(int pixels)
 {
@@ -159,24 +295,17 @@ int halfPointsForPixels(int pixels)
 std::size_t append(QTextDocument& target, const richText::Document& document, std::size_t first,
                    const std::function<bool()>& enough)
 {
-    QTextCursor cursor(&target);
-    cursor.movePosition(QTextCursor::End);
-    cursor.beginEditBlock();
+    BlockWriter writer(target);
     std::size_t next = first;
     while (next < document.paragraphs.size()) {
         const richText::Paragraph& paragraph = document.paragraphs[next];
-        const QTextBlockFormat block = toQt(paragraph);
-        if (next == 0)
-            cursor.setBlockFormat(block);
-        else
-            cursor.insertBlock(block, QTextCharFormat());
+        writer.paragraph(toQt(paragraph), next == 0);
         for (const richText::Run& run : paragraph.runs)
-            cursor.insertText(asRunText(run.text), toQt(run.format));
+            writer.text(asRunText(run.text), toQt(run.format));
         ++next;
         if (enough())
             break;
     }
-    cursor.endEditBlock();
     return next;
 }
 
@@ -186,9 +315,14 @@ richText::Document read(const QTextDocument& source)
     richText::Document document;
     document.paragraphs.clear();
     for (QTextBlock block = source.begin(); block.isValid(); block = block.next()) {
-        richText::Paragraph paragraph;
-        paragraph.alignment = fromQt(block.blockFormat().alignment());
-        paragraph.spacing = spacingOf(block.blockFormat());
+        const bool goesOn = !document.paragraphs.empty() && continuesParagraph(block);
+        if (!goesOn)
+            document.paragraphs.emplace_back();
+        richText::Paragraph& paragraph = document.paragraphs.back();
+        if (!goesOn) {
+            paragraph.alignment = fromQt(block.blockFormat().alignment());
+            paragraph.spacing = spacingOf(block.blockFormat());
+        }
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())
@@ -209,7 +343,6 @@ richText::Document read(const QTextDocument& source)
             text.remove(QChar::ObjectReplacementCharacter); // pictures are not kept
             paragraph.append(text, run);
         }
-        document.paragraphs.push_back(std::move(paragraph));
     }
     document.normalise();
     return document;

@@ -3,13 +3,49 @@
 
 #include "notes/RichText.h"
 
+#include <QByteArray>
+#include <QTextBlockFormat>
+
 #include <cstddef>
 #include <functional>
 
+class QTextBlock;
 class QTextDocument;
+class TextCodec;
 
 // Moves the plain document model into and out of the notes editor's QTextDocument.
 namespace editorDocument {
+
+// A paragraph longer than this many characters goes into the editor as several blocks of about
+// this length, each after the first marked as going on with the paragraph before it: Qt lays a
+// block out whole, again on every key typed in it, which takes seconds for a paragraph of 200 KB
+// and minutes for one of megabytes. The pieces are one paragraph again when the content is read.
+inline constexpr int kDisplayPieceCharacters = 4096;
+
+// Whether the block goes on with the paragraph of the block before it.
+bool continuesParagraph(const QTextBlock& block);
+
+// Makes the pieces of each paragraph in `document` one block again.
+void joinPieces(QTextDocument& document);
+
+// The format for a new paragraph made from a block of `format`: a paragraph of its own.
+QTextBlockFormat newParagraphFormat(QTextBlockFormat format);
+
+// Plain text for the editor, in the fields' code page or in UTF-8 after a UTF-8 byte-order mark:
+// CR, LF and CR LF each end a line, which becomes a paragraph in `alignment`.
+struct PlainText {
+    PlainText(QByteArray bytes, const TextCodec& fieldsCodec, richText::Alignment alignment);
+    QByteArray bytes;
+    qsizetype start = 0; // after the byte-order mark
+    const TextCodec* codec;
+    richText::Alignment alignment;
+};
+
+// Appends the lines of `text` from byte `first` on (text.start at first) to `target`, until
+// `enough` says so after a line; returns the byte where the next line starts, the size of the
+// text once all are in. What the document holds is what notesFile::fromPlainText reads.
+qsizetype append(QTextDocument& target, const PlainText& text, qsizetype first,
+                 const std::function<bool()>& enough);
 
 // Appends the paragraphs of `document` from `first` on to `target`, which holds those before it
 // (nothing when `first` is 0), until `enough` says so after a paragraph; returns the index of

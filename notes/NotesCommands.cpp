@@ -27,9 +27,8 @@ void TForm1::OpenAs1Click()
 {
     try {
         if (const std::optional<QString> fileName = OpenDialog2.execute(dialogs())) {
-            richText::Document document =
-                notesFile::load(*fileName, m_codec, richText::Alignment::Center, files());
-            editorLoading::show(*RichEdit1, std::move(document));
+            editorLoading::load(*RichEdit1, *fileName, m_codec, richText::Alignment::Center,
+                                files(), &dialogs());
             // A loaded document is read from its beginning, the first time as every time.
             RichEdit1->setTextCursor(QTextCursor(RichEdit1->document()));
             RichEdit1->horizontalScrollBar()->setValue(0);

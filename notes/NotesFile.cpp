@@ -8,6 +8,7 @@
 #include "notes/RtfReader.h"
 #include "notes/RtfWriter.h"
 
+#include <algorithm>
 #include <limits>
 #include <new>
 
@@ -93,7 +94,8 @@ bool fitsInMemory(qint64 bytes)
     return bytes <= kTextLimit && bytes <= availableMemory() / kMemoryPerFileByte;
 }
 
-QByteArray readBytes(const QString& fileName, const fileio::FileSystem& files)
+QByteArray readBytes(const QString& fileName, const fileio::FileSystem& files,
+                     const std::function<void(qint64 done, qint64 total)>& progress)
 {
     QByteArray bytes;
     qint64 bound = 0;
@@ -106,6 +108,8 @@ QByteArray readBytes(const QString& fileName, const fileio::FileSystem& files)
                     !fitsInMemory(bound = bytes.size() + chunk.size()))
                     failLoad();
                 bytes.append(chunk);
+                if (progress)
+                    progress(bytes.size(), std::max(bound, qint64(bytes.size())));
             },
             [&](qint64 size) {
                 if (!fitsInMemory(size))

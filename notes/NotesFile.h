@@ -7,6 +7,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
+
 class TextCodec;
 
 // Notes files: read as rich text, or as plain text when they are not rich text, and always
@@ -37,8 +39,10 @@ bool fitsInMemory(qint64 bytes);
 // with EFOpenError ("Cannot open file ..."); one that cannot be read, or that does not fit
 // (refused before anything is read), with "Failed to Load Stream". A file whose size says 0
 // is read to its end, as far as it fits.
+// `progress` (where given) is told the bytes read so far and the file's size after each chunk.
 QByteArray readBytes(const QString& fileName,
-                     const fileio::FileSystem& files = fileio::FileSystem::host());
+                     const fileio::FileSystem& files = fileio::FileSystem::host(),
+                     const std::function<void(qint64 done, qint64 total)>& progress = {});
 
 // readBytes, then fromBytes.
 richText::Document load(const QString& fileName, const TextCodec& codec,

@@ -32,33 +32,36 @@ QString Document::plainText() const
     return result;
 }
 
+void normaliseText(QString& text)
+{
+    const qsizetype length = text.size();
+    qsizetype kept = 0;
+    char16_t* data = reinterpret_cast<char16_t*>(text.data());
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t c = data[i];
+        if (c < 0x20 && c != u'\t')
+            continue;
+        if (QChar::isHighSurrogate(c) && i + 1 < length && QChar::isLowSurrogate(data[i + 1])) {
+            data[kept++] = c;
+            data[kept++] = data[++i];
+            continue;
+        }
+        data[kept++] = QChar::isSurrogate(c) ? u'\xfffd' : c;
+    }
+    text.truncate(kept);
+}
+
 void Document::normalise()
 {
     for (Paragraph& paragraph : paragraphs) {
         std::vector<Run> runs;
         runs.reserve(paragraph.runs.size());
         for (Run& run : paragraph.runs) {
-            QString& text = run.text;
-            const qsizetype length = text.size();
-            qsizetype kept = 0;
-            char16_t* data = reinterpret_cast<char16_t*>(text.data());
-            for (qsizetype i = 0; i < length; ++i) {
-                const char16_t c = data[i];
-                if (c < 0x20 && c != u'\t')
-                    continue;
-                if (QChar::isHighSurrogate(c) && i + 1 < length &&
-                    QChar::isLowSurrogate(data[i + 1])) {
-                    data[kept++] = c;
-                    data[kept++] = data[++i];
-                    continue;
-                }
-                data[kept++] = QChar::isSurrogate(c) ? u'\xfffd' : c;
-            }
-            text.truncate(kept);
-            if (text.isEmpty())
+            normaliseText(run.text);
+            if (run.text.isEmpty())
                 continue;
             if (!runs.empty() && runs.back().format == run.format)
-                runs.back().text += text;
+                runs.back().text += run.text;
             else
                 runs.push_back(std::move(run));
         }

@@ -82,4 +82,7 @@ struct Document {
 
 inline constexpr char16_t kLineSeparator = u'\x2028';
 
+// Makes `text` what a run may hold, as Document::normalise does.
+void normaliseText(QString& text);
+
 } // namespace richText

@@ -5,6 +5,7 @@
 #include "dialogs/TFileDialog.h"
 #include "fields/TComboBox.h"
 #include "io/FileIO.h"
+#include "notes/EditorDocument.h"
 #include "notes/EditorLoading.h"
 #include "notes/NotesTexts.h"
 #include "support/TestWorkspace.h"
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QScrollBar>
@@ -43,6 +45,8 @@ struct Notes {
         window.dialogs.chooseFile(fileio::fullPath(name));
         window.trigger("SaveAs1");
     }
+    // The editor's text as it is saved: a long paragraph is shown in pieces.
+    QString text() const { return editorDocument::read(*editor().document()).plainText(); }
     QStringList errors() const
     {
         QStringList texts;
@@ -85,6 +89,8 @@ private slots:
     void indentsAreShownAndSaved();
     void tooBigIsReported();
     void longDocumentComesInPieces();
+    void longParagraphIsShownInPieces();
+    void seamsAreNoCharacters();
 };
 
 void TestNotesEditor::editorAtStart_data()
@@ -344,13 +350,13 @@ void TestNotesEditor::typedTextIsSavedWithoutLengthCap()
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(QString(70000, u'x'));
     QTest::keyClicks(&editor, QStringLiteral("yz"));
-    QCOMPARE(editor.toPlainText().size(), 5 + 70000 + 2);
+    QCOMPARE(notes.text().size(), 5 + 70000 + 2);
 
     notes.save(QStringLiteral("typed.rtf"));
     editor.clear();
     notes.open(QStringLiteral("typed.rtf"));
-    QCOMPARE(editor.toPlainText().size(), 5 + 70000 + 2);
-    QVERIFY(editor.toPlainText().startsWith(QStringLiteral("ab\ncd")));
+    QCOMPARE(notes.text().size(), 5 + 70000 + 2);
+    QVERIFY(notes.text().startsWith(QStringLiteral("ab\ncd")));
 }
 
 void TestNotesEditor::enterAlwaysMakesAParagraph()
@@ -458,8 +464,8 @@ void TestNotesEditor::tooBigIsReported()
 }
 
 // A long document shows its beginning at once and comes in whole soon after, the window
-// handling its events meanwhile; the editor takes no typing until then, and a save on the way
-// writes the whole document.
+// painting meanwhile; as during other long work, keys and commands given meanwhile wait and
+// follow in order: a save writes the whole document, a second load replaces it.
 void TestNotesEditor::longDocumentComesInPieces()
 {
     Notes notes;
@@ -474,27 +480,93 @@ void TestNotesEditor::longDocumentComesInPieces()
     QVERIFY(editor.document()->begin().text() == QStringLiteral("line 0"));
     QVERIFY2(editor.document()->blockCount() < 80000, "all in before the window's events");
     QVERIFY(editor.isReadOnly());
+    editor.setFocus();
+    QTest::keyClicks(&editor, QStringLiteral("typed "));
     notes.save(QStringLiteral("early.rtf"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QStringLiteral("early.rtf")), 60000);
     QCOMPARE(editor.document()->blockCount(), 80000);
     QVERIFY(!editor.isReadOnly());
     QVERIFY(notes.workspace.readFile(QStringLiteral("early.rtf")).contains("line 79999\\par"));
+    QCOMPARE(editor.document()->begin().text(), QStringLiteral("typed line 0"));
 
-    notes.open(QStringLiteral("long.txt"));
-    QTRY_VERIFY_WITH_TIMEOUT(!editor.isReadOnly(), 60000);
-    QCOMPARE(editor.document()->blockCount(), 80000);
-    QCOMPARE(editor.document()->lastBlock().text(), QStringLiteral("line 79999"));
-    QTest::keyClicks(&editor, QStringLiteral("typed "));
-    QVERIFY(editor.document()->begin().text().startsWith(QStringLiteral("typed ")));
-
-    // A load on the way gives way to the next one.
     notes.open(QStringLiteral("long.txt"));
     notes.workspace.writeFile(QStringLiteral("short.txt"), "short");
     notes.open(QStringLiteral("short.txt"));
-    QCOMPARE(editor.toPlainText(), QStringLiteral("short"));
+    QTRY_COMPARE_WITH_TIMEOUT(editor.toPlainText(), QStringLiteral("short"), 60000);
     QVERIFY(!editor.isReadOnly());
-    QVERIFY(!editorLoading::loading(editor)); // nothing of the long one is still to come
-    QCoreApplication::processEvents();
+    QVERIFY(!editorLoading::loading(editor));
+    QTest::qWait(50);
     QCOMPARE(editor.toPlainText(), QStringLiteral("short"));
+}
+
+// A paragraph of 200 KB (a log without line ends) is shown in short blocks, so neither the load
+// nor a key lays out all of it; what is saved is still the one paragraph.
+void TestNotesEditor::longParagraphIsShownInPieces()
+{
+    Notes notes;
+    QByteArray line;
+    for (int i = 0; line.size() < 200000; ++i)
+        line += "entry " + QByteArray::number(i) + (i % 7 == 0 ? ";" : " ");
+    notes.workspace.writeFile(QStringLiteral("one.log"), line + "\nsecond\n");
+    notes.open(QStringLiteral("one.log"));
+    QTextEdit& editor = notes.editor();
+    QTRY_VERIFY(!editor.isReadOnly());
+    QTextDocument& document = *editor.document();
+    QVERIFY(document.blockCount() > 40);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        QVERIFY(block.length() <= editorDocument::kDisplayPieceCharacters + 1);
+    QCOMPARE(notes.text(), QString::fromLatin1(line) + QStringLiteral("\nsecond"));
+
+    notes.save(QStringLiteral("one.rtf"));
+    const QByteArray saved = notes.workspace.readFile(QStringLiteral("one.rtf"));
+    QCOMPARE(saved.count("\\par\r\n"), 2);
+    QVERIFY(saved.contains(line.left(100)) && saved.contains(line.right(100)));
+    notes.open(QStringLiteral("one.rtf"));
+    QTRY_VERIFY(!editor.isReadOnly());
+    QCOMPARE(notes.text(), QString::fromLatin1(line) + QStringLiteral("\nsecond"));
+
+    // Enter in a piece makes one new paragraph, and the pieces after it belong to that one.
+    QTextCursor cursor(editor.document()->findBlockByNumber(3));
+    cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, 10);
+    const int at = cursor.position() - (3 + 0); // three seams before it are no characters
+    editor.setTextCursor(cursor);
+    QTest::keyClick(&editor, Qt::Key_Return);
+    const QString expected =
+        QString::fromLatin1(line).insert(at, u'\n') + QStringLiteral("\nsecond");
+    QCOMPARE(notes.text(), expected);
+    QTest::keyClicks(&editor, QStringLiteral("typed"));
+    QCOMPARE(notes.text(), QString(expected).insert(at + 1, QStringLiteral("typed")));
+}
+
+// The caret at a seam between two pieces: Backspace and Delete take a character, as anywhere
+// else in a paragraph, and a copy over the seam holds no line break.
+void TestNotesEditor::seamsAreNoCharacters()
+{
+    Notes notes;
+    const QByteArray line = QByteArray(3 * editorDocument::kDisplayPieceCharacters, 'a') + "END";
+    notes.workspace.writeFile(QStringLiteral("one.txt"), line);
+    notes.open(QStringLiteral("one.txt"));
+    QTextEdit& editor = notes.editor();
+    QTRY_VERIFY(!editor.isReadOnly());
+    const QTextBlock second = editor.document()->begin().next();
+    QVERIFY(editorDocument::continuesParagraph(second));
+
+    QTextCursor cursor(second);
+    editor.setTextCursor(cursor);
+    QTest::keyClick(&editor, Qt::Key_Backspace);
+    QCOMPARE(notes.text().size(), line.size() - 1);
+    QCOMPARE(editor.document()->blockCount(), 4); // pieces of 4096, 4096, 4096 and 3
+    QVERIFY(editor.textCursor().atBlockEnd());    // at the end of the first piece
+    QTest::keyClick(&editor, Qt::Key_Delete);
+    QCOMPARE(notes.text().size(), line.size() - 2);
+    QCOMPARE(editor.document()->blockCount(), 4); // pieces of 4096, 4096, 4096 and 3
+
+    cursor = editor.textCursor();
+    cursor.setPosition(cursor.position() - 5);
+    cursor.setPosition(cursor.position() + 12, QTextCursor::KeepAnchor);
+    editor.setTextCursor(cursor);
+    editor.copy();
+    QCOMPARE(QApplication::clipboard()->text(), QString(11, u'a'));
 }
 
 QTEST_MAIN(TestNotesEditor)
