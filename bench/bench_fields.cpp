@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Times what a user of a field waits for with long texts, until the field is painted: pasting
-// 10 MB and 100 MB of random text over all of it (Ctrl+A, Ctrl+V) and the keys typed after the
-// paste; choosing an entry of 100 MB, choosing it again unedited, completion keys that land on
-// it; and typing at the end of an entry of 1 MiB. Keys are typed as key presses, each timed on
-// its own: the median and the worst are shown, with the processor time of this thread.
+// 10 MB and 100 MB of random text over all of it (Ctrl+A, Ctrl+V), the letters typed after the
+// paste and every other editing key there (the word keys, the character keys, undo and redo), in
+// random words and in one word without blanks; choosing an entry of 100 MB, choosing it again
+// unedited, completion keys that land on it; and typing at the end of an entry of 1 MiB. Keys are
+// typed as key presses, each timed on its own: the median and the worst are shown, with the
+// processor time of this thread.
 //
-//   build/bench/bench_fields [paste | huge | mebibyte]     (one part only)
+//   build/bench/bench_fields [paste | keys | huge | mebibyte]     (one part only)
 #include "fields/DropDownList.h"
 #include "fields/FieldEdit.h"
 #include "fields/TComboBox.h"
@@ -51,6 +53,7 @@ void reportOne(const char* what, const Sample& sample, double scale, const char*
 {
     std::printf("%-48s %9.2f %s (processor %.2f %s)\n", what, sample.wall * scale, unit,
                 sample.cpu * scale, unit);
+    std::fflush(stdout);
 }
 
 void reportMany(const char* what, std::vector<Sample> samples)
@@ -61,16 +64,19 @@ void reportMany(const char* what, std::vector<Sample> samples)
     const Sample& worst = samples.back();
     std::printf("%-48s median %7.2f ms (processor %.2f), worst %7.2f ms (processor %.2f)\n", what,
                 median.wall * 1e3, median.cpu * 1e3, worst.wall * 1e3, worst.cpu * 1e3);
+    std::fflush(stdout);
 }
 
 // Random words of letters, a few of them accented, between blanks: text as a user pastes it.
-QString randomText(qsizetype size, quint32 seed)
+// Without blanks it is one word, as a pasted blob of encoded data is.
+QString randomText(qsizetype size, quint32 seed, bool blanks = true)
 {
     static const QString letters = u"abcdefghijklmnopqrstuvwxyzéáőűABCDEFGH"_qs;
     QRandomGenerator random(seed);
     QString text(size, Qt::Uninitialized);
     for (qsizetype i = 0; i < size; ++i)
-        text[i] = random.bounded(7) == 0 ? QChar(u' ') : letters.at(random.bounded(letters.size()));
+        text[i] = blanks && random.bounded(7) == 0 ? QChar(u' ')
+                                                   : letters.at(random.bounded(letters.size()));
     return text;
 }
 
@@ -129,6 +135,70 @@ int pasteAndType(TComboBox& field, qsizetype size, const char* pasteLabel, const
         return 1;
     reportMany(keysLabel, typeLetters(field, 40, 11));
     return check(edit->text().size() == size + 40, "every key typed") ? 0 : 1;
+}
+
+struct EditingKey {
+    const char* label;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+// Each editing key pressed `count` times, each time with the caret put at a random place first
+// (and painted), the text pasted anew whenever the keys took much of it.
+int editingKeys(TComboBox& field, const QString& text, const char* label)
+{
+    const auto ctrl = Qt::ControlModifier;
+    const auto shift = Qt::ShiftModifier;
+    static const EditingKey keys[] = {
+        {"Ctrl+Left", Qt::Key_Left, ctrl},
+        {"Ctrl+Right", Qt::Key_Right, ctrl},
+        {"Ctrl+Shift+Left", Qt::Key_Left, ctrl | shift},
+        {"Ctrl+Shift+Right", Qt::Key_Right, ctrl | shift},
+        {"Ctrl+Backspace", Qt::Key_Backspace, ctrl},
+        {"Ctrl+Delete", Qt::Key_Delete, ctrl},
+        {"Left", Qt::Key_Left, {}},
+        {"Right", Qt::Key_Right, {}},
+        {"Shift+Left", Qt::Key_Left, shift},
+        {"Backspace", Qt::Key_Backspace, {}},
+        {"Delete", Qt::Key_Delete, {}},
+        {"Home", Qt::Key_Home, {}},
+        {"End", Qt::Key_End, {}},
+    };
+    constexpr int count = 20;
+    FieldEdit* edit = field.lineEdit();
+    const auto pasteWhole = [&] {
+        QGuiApplication::clipboard()->setText(text);
+        press(edit, Qt::Key_A, Qt::ControlModifier);
+        press(edit, Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    };
+    std::printf("%s:\n", label);
+    pasteWhole();
+    QRandomGenerator random(17);
+    for (const EditingKey& key : keys) {
+        std::vector<Sample> samples;
+        for (int i = 0; i < count; ++i) {
+            if (edit->text().size() < text.size() / 2)
+                pasteWhole();
+            edit->setCursorPosition(int(random.bounded(qint64(edit->text().size()) + 1)));
+            QCoreApplication::processEvents();
+            samples.push_back(timed([&] { press(edit, key.key, key.modifiers); }));
+        }
+        reportMany(key.label, samples);
+    }
+
+    // Undo and redo of the paste itself, in turn.
+    std::vector<Sample> undo;
+    std::vector<Sample> redo;
+    field.setText("a few words before the paste");
+    pasteWhole();
+    for (int i = 0; i < count / 2; ++i) {
+        undo.push_back(timed([&] { press(edit, Qt::Key_Z, ctrl); }));
+        redo.push_back(timed([&] { press(edit, Qt::Key_Z, ctrl | shift); }));
+    }
+    reportMany("Ctrl+Z (the paste taken back)", undo);
+    reportMany("Ctrl+Shift+Z (the paste again)", redo);
+    return check(edit->text() == text, "undo and redo give the paste back") ? 0 : 1;
 }
 
 int huge(TComboBox& field)
@@ -203,6 +273,19 @@ int main(int argc, char** argv)
             return 1;
         if (pasteAndType(field, 100'000'000, "paste 100 MB over the text", "a key after it") != 0)
             return 1;
+    }
+    if (runs("keys")) {
+        for (const qsizetype size : {10'000'000, 100'000'000}) {
+            const QString megabytes = QString::number(size / 1'000'000) + u" MB"_qs;
+            const QString words =
+                u"editing keys after a paste of "_qs + megabytes + u" of words"_qs;
+            if (editingKeys(field, randomText(size, 21), qPrintable(words)) != 0)
+                return 1;
+            const QString word =
+                u"editing keys after a paste of "_qs + megabytes + u" without blanks"_qs;
+            if (editingKeys(field, randomText(size, 23, false), qPrintable(word)) != 0)
+                return 1;
+        }
     }
     if (runs("huge") && huge(field) != 0)
         return 1;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "fields/EditHistory.h"
 #include "fields/VisibleLine.h"
+#include "fields/line/LineModel.h"
 
 #include <QBasicTimer>
 #include <QClipboard>
@@ -12,15 +12,15 @@
 #include <QString>
 #include <QWidget>
 
-#include <functional>
-
 class QMenu;
 class QStyleOptionFrame;
 
 // A one-line text box that stays quick with a text of a million characters: it lays out only the
 // part of the line around what is on screen (see VisibleLine). It edits as a line edit does:
 // caret and selection by keys and mouse, words, clipboard and the X11 selection, undo and redo,
-// input methods, dragged and dropped text and the standard context menu.
+// input methods, dragged and dropped text and the standard context menu. What it edits, and the
+// rules of editing, are its LineModel's: the box draws the model and turns events into calls on
+// it.
 //
 // `textEdited` is raised for the user's own edits only: keys, menu, mouse and input methods, and
 // the user commands `del`, `cut`, `paste`, `undo` and `redo`. Text changed from code with
@@ -30,17 +30,17 @@ class FieldEdit : public QWidget {
 public:
     explicit FieldEdit(QWidget* parent = nullptr);
 
-    const QString& text() const { return m_text; }
-    void setText(const QString& text);
+    const QString& text() const { return m_model.text(); }
+    void setText(const QString& text) { m_model.setText(text); }
     // What the user puts in (typed, pasted, dropped or composed text) passes through `filter`
     // first, as one piece: the text box then holds only what its owner can keep.
-    using InsertFilter = std::function<QString(const QString&)>;
-    void setInsertFilter(InsertFilter filter) { m_insertFilter = std::move(filter); }
+    using InsertFilter = LineModel::InsertFilter;
+    void setInsertFilter(InsertFilter filter) { m_model.setInsertFilter(std::move(filter)); }
 
-    int cursorPosition() const { return int(m_caret); }
+    int cursorPosition() const { return int(m_model.caret()); }
     void setCursorPosition(int position);
-    bool hasSelectedText() const { return m_caret != m_anchor; }
-    QString selectedText() const;
+    bool hasSelectedText() const { return m_model.hasSelection(); }
+    QString selectedText() const { return m_model.selectedText(); }
     // The selection's first position, -1 when nothing is selected.
     int selectionStart() const;
     int selectionLength() const;
@@ -67,8 +67,8 @@ public:
     void paste();
     void undo();
     void redo();
-    bool isUndoAvailable() const { return m_history.canUndo(); }
-    bool isRedoAvailable() const { return m_history.canRedo(); }
+    bool isUndoAvailable() const { return m_model.canUndo(); }
+    bool isRedoAvailable() const { return m_model.canRedo(); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -103,30 +103,13 @@ private:
     // A screen reader reads the text's geometry and edits as the user.
     friend class FieldEditAccessible;
 
-    enum class Origin { Code, User };
-    struct CaretState {
-        qsizetype caret;
-        qsizetype selectionStart;
-        qsizetype selectionEnd;
-    };
-
-    // Every change of the text goes through here: `removed` characters at `position` become
-    // `inserted`, the caret goes after them and the change is recorded for undo.
-    void replace(qsizetype position, qsizetype removed, const QString& inserted, Origin origin);
-    void replaceSelection(const QString& inserted, Origin origin);
-    // A user's edit that is an undo step of its own, as a cut or a paste is.
-    void replaceAsOneStep(qsizetype position, qsizetype removed, const QString& inserted);
-    // Backspace: the selection, or the code point before the caret.
-    void removeBefore(Origin origin);
-    void applyUndoStep(const QList<EditHistory::Change>& step, bool undoing);
-    void moveCaret(qsizetype position, bool mark);
-    CaretState caretState() const;
-    // Signals what moved since `before`, and keeps the caret on screen and blinking.
-    void caretMoved(const CaretState& before);
-    void selectWordAt(qsizetype position);
+    // The model's text changed, or was set anew: the laid-out line follows, and screen readers
+    // are told.
+    void textReplaced(qsizetype position, const QString& removed, const QString& inserted);
+    void textSet(const QString& previous);
+    // Signals what moved, and keeps the caret on screen and blinking.
+    void caretPlaced(qsizetype previousCaret, bool selectionMoved);
     void pasteFrom(QClipboard::Mode mode);
-    QString filtered(const QString& text) const;
-    void insertByUser(const QString& text);
     // Offers the selection to other programs as the X11 primary selection, where there is one.
     void exportSelection() const;
 
@@ -139,9 +122,6 @@ private:
     static const EditingKey* editingKeyOf(QKeyEvent* key);
     // 1 or -1: the step towards the next or previous character as the text reads.
     int readingSteps(bool next) const;
-    void leaveOrStep(bool next);
-    void wordStep(bool next, bool mark);
-    void deleteWord(bool forward);
     bool isEditingKey(QKeyEvent* event) const;
     bool handleEditingKey(QKeyEvent* event);
 
@@ -158,11 +138,8 @@ private:
     void scrollToCaret();
     void restartBlinking();
 
-    QString m_text;
-    qsizetype m_caret = 0;
-    qsizetype m_anchor = 0; // the selection's other end; the caret's place when none
-    VisibleLine m_line{m_text};
-    EditHistory m_history;
+    LineModel m_model;
+    VisibleLine m_line{m_model.text()};
     bool m_caretShown = false;
     QBasicTimer m_blink;
     bool m_selectingByMouse = false;
@@ -174,5 +151,4 @@ private:
     QPoint m_pressPoint;
     // Where dragged text would be dropped, -1 when nothing is dragged over the text box.
     qsizetype m_dropCaret = -1;
-    InsertFilter m_insertFilter;
 };

@@ -2,7 +2,7 @@
 #include "fields/FieldEditAccessible.h"
 
 #include "fields/FieldEdit.h"
-#include "fields/ShownText.h"
+#include "fields/line/CaretStops.h"
 
 #include <QAccessible>
 #include <QtMath>
@@ -61,8 +61,8 @@ QString findNear(const QString& text, Finder finder, int offset,
                       boundaryType == QAccessible::WordBoundary ||
                       boundaryType == QAccessible::SentenceBoundary;
     if (near && offset >= 0 && offset <= text.size()) {
-        from = shownText::characterStart(text, std::max<qsizetype>(0, offset - kAround));
-        to = shownText::characterStart(text, std::min(text.size(), offset + kAround));
+        from = caretStops::characterStart(text, std::max<qsizetype>(0, offset - kAround));
+        to = caretStops::characterStart(text, std::min(text.size(), offset + kAround));
     }
     const Piece piece(text.mid(from, to - from));
     const QString found = (piece.*finder)(int(offset - from), boundaryType, startOffset, endOffset);
@@ -272,7 +272,7 @@ int FieldEditAccessible::offsetAtPoint(const QPoint& point) const
         return -1;
     // The nearest place between characters has the character under the point on one side.
     const qsizetype at = edit->positionAt(local);
-    for (const qsizetype offset : {at, shownText::characterStart(edit->text(), at - 1)}) {
+    for (const qsizetype offset : {at, caretStops::characterStart(edit->text(), at - 1)}) {
         const QRect rect = characterRect(int(offset));
         if (rect.isValid() && point.x() >= rect.left() && point.x() <= rect.right())
             return int(offset);
@@ -318,5 +318,6 @@ void FieldEditAccessible::editText(int startOffset, int endOffset, const QString
     if (!edit->isEnabled() || startOffset < 0 || endOffset < startOffset ||
         endOffset > edit->text().size())
         return;
-    edit->replaceAsOneStep(startOffset, endOffset - startOffset, edit->filtered(text));
+    edit->m_model.replaceAsOneStep(startOffset, endOffset - startOffset,
+                                   edit->m_model.filtered(text));
 }

@@ -54,14 +54,14 @@ qsizetype FieldEdit::positionAt(QPoint point) const
 QRect FieldEdit::caretRect() const
 {
     const QRect line = textLine();
-    const int x = line.x() + qRound(m_line.caretX(m_caret));
+    const int x = line.x() + qRound(m_line.caretX(m_model.caret()));
     const int width = style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this);
     return QRect(x - width, line.y(), 2 * width + 1, line.height());
 }
 
 void FieldEdit::scrollToCaret()
 {
-    m_line.scrollToShow(m_caret, textArea().width(),
+    m_line.scrollToShow(m_model.caret(), textArea().width(),
                         QStyle::visualAlignment(m_line.direction(), Qt::AlignLeft));
 }
 
@@ -78,14 +78,14 @@ void FieldEdit::paintEvent(QPaintEvent*)
     painter.setPen(palette().color(QPalette::Text));
     VisibleLine::Look look;
     look.area = area;
-    look.selectionStart = std::min(m_caret, m_anchor);
-    look.selectionEnd = std::max(m_caret, m_anchor);
+    look.selectionStart = m_model.selectionStart();
+    look.selectionEnd = m_model.selectionEnd();
     // Seen on any background, the secondary field's highlight-coloured one included.
     const fieldColours::Selection selection = fieldColours::selection(palette());
     look.highlight = selection.background;
     look.highlightedText = selection.text;
     // While text is dragged over the text box, the caret shows where it would go.
-    look.caret = m_dropCaret >= 0 ? m_dropCaret : m_caretShown && hasFocus() ? m_caret : -1;
+    look.caret = m_dropCaret >= 0 ? m_dropCaret : m_caretShown && hasFocus() ? m_model.caret() : -1;
     look.caretWidth = style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this);
     m_line.draw(painter, textLine().topLeft(), look);
 }

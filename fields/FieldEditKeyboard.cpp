@@ -75,7 +75,8 @@ const QList<FieldEdit::EditingKey>& FieldEdit::editingKeys()
         {QKeySequence::Cut, [](FieldEdit& edit) { edit.cut(); }},
         {QKeySequence::DeleteEndOfLine,
          [](FieldEdit& edit) {
-             edit.setSelection(int(edit.m_caret), int(edit.m_text.size() - edit.m_caret));
+             const int caret = edit.cursorPosition();
+             edit.setSelection(caret, int(edit.text().size()) - caret);
              edit.cut();
          }},
         {QKeySequence::DeleteCompleteLine,
@@ -91,20 +92,26 @@ const QList<FieldEdit::EditingKey>& FieldEdit::editingKeys()
         {QKeySequence::SelectStartOfBlock, [](FieldEdit& edit) { edit.home(true); }},
         {QKeySequence::SelectEndOfLine, [](FieldEdit& edit) { edit.end(true); }},
         {QKeySequence::SelectEndOfBlock, [](FieldEdit& edit) { edit.end(true); }},
-        {QKeySequence::MoveToNextChar, [](FieldEdit& edit) { edit.leaveOrStep(true); }},
-        {QKeySequence::MoveToPreviousChar, [](FieldEdit& edit) { edit.leaveOrStep(false); }},
+        {QKeySequence::MoveToNextChar,
+         [](FieldEdit& edit) { edit.m_model.leaveSelectionOrStep(edit.readingSteps(true) > 0); }},
+        {QKeySequence::MoveToPreviousChar,
+         [](FieldEdit& edit) { edit.m_model.leaveSelectionOrStep(edit.readingSteps(false) > 0); }},
         {QKeySequence::SelectNextChar,
          [](FieldEdit& edit) { edit.cursorForward(true, edit.readingSteps(true)); }},
         {QKeySequence::SelectPreviousChar,
          [](FieldEdit& edit) { edit.cursorForward(true, edit.readingSteps(false)); }},
-        {QKeySequence::MoveToNextWord, [](FieldEdit& edit) { edit.wordStep(true, false); }},
-        {QKeySequence::MoveToPreviousWord, [](FieldEdit& edit) { edit.wordStep(false, false); }},
-        {QKeySequence::SelectNextWord, [](FieldEdit& edit) { edit.wordStep(true, true); }},
-        {QKeySequence::SelectPreviousWord, [](FieldEdit& edit) { edit.wordStep(false, true); }},
+        {QKeySequence::MoveToNextWord,
+         [](FieldEdit& edit) { edit.m_model.stepWord(edit.readingSteps(true) > 0, false); }},
+        {QKeySequence::MoveToPreviousWord,
+         [](FieldEdit& edit) { edit.m_model.stepWord(edit.readingSteps(false) > 0, false); }},
+        {QKeySequence::SelectNextWord,
+         [](FieldEdit& edit) { edit.m_model.stepWord(edit.readingSteps(true) > 0, true); }},
+        {QKeySequence::SelectPreviousWord,
+         [](FieldEdit& edit) { edit.m_model.stepWord(edit.readingSteps(false) > 0, true); }},
         {QKeySequence::Delete, [](FieldEdit& edit) { edit.del(); }},
-        {QKeySequence::DeleteEndOfWord, [](FieldEdit& edit) { edit.deleteWord(true); }},
-        {QKeySequence::DeleteStartOfWord, [](FieldEdit& edit) { edit.deleteWord(false); }},
-        {QKeySequence::Backspace, [](FieldEdit& edit) { edit.removeBefore(Origin::User); }},
+        {QKeySequence::DeleteEndOfWord, [](FieldEdit& edit) { edit.m_model.deleteWord(true); }},
+        {QKeySequence::DeleteStartOfWord, [](FieldEdit& edit) { edit.m_model.deleteWord(false); }},
+        {QKeySequence::Backspace, [](FieldEdit& edit) { edit.m_model.backspace(true); }},
     };
     return keys;
 }
@@ -120,37 +127,7 @@ const FieldEdit::EditingKey* FieldEdit::editingKeyOf(QKeyEvent* key)
 
 int FieldEdit::readingSteps(bool next) const
 {
-    return next == (m_line.direction() == Qt::LeftToRight) ? 1 : -1;
-}
-
-void FieldEdit::leaveOrStep(bool next)
-{
-    // A selection is left at its end on that side; otherwise the caret steps.
-    const bool forward = readingSteps(next) > 0;
-    if (hasSelectedText())
-        moveCaret(forward ? std::max(m_caret, m_anchor) : std::min(m_caret, m_anchor), false);
-    else
-        cursorForward(false, forward ? 1 : -1);
-}
-
-void FieldEdit::wordStep(bool next, bool mark)
-{
-    if (readingSteps(next) > 0)
-        cursorWordForward(mark);
-    else
-        cursorWordBackward(mark);
-}
-
-void FieldEdit::deleteWord(bool forward)
-{
-    // As a line edit: the caret takes the selection on to the word's edge, and what is then
-    // selected goes.
-    if (forward)
-        cursorWordForward(true);
-    else
-        cursorWordBackward(true);
-    if (hasSelectedText())
-        del();
+    return next == (m_model.direction() == Qt::LeftToRight) ? 1 : -1;
 }
 
 bool FieldEdit::isEditingKey(QKeyEvent* key) const
@@ -192,32 +169,23 @@ bool FieldEdit::handleEditingKey(QKeyEvent* key)
         const Qt::KeyboardModifiers modifiers =
             key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
         if (modifiers == Qt::ControlModifier)
-            deleteWord(false);
+            m_model.deleteWord(false);
         else if (modifiers == Qt::NoModifier)
-            removeBefore(Origin::User);
+            m_model.backspace(true);
         else
             return false;
         return true;
     }
     if (!isEditingKey(key))
         return false;
-    insertByUser(key->text());
+    m_model.type(key->text());
     return true;
 }
 
 void FieldEdit::inputMethodEvent(QInputMethodEvent* event)
 {
-    if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
-        if (event->replacementLength() > 0 || event->replacementStart() != 0) {
-            const qsizetype from =
-                std::clamp<qsizetype>(m_caret + event->replacementStart(), 0, m_text.size());
-            const qsizetype to =
-                std::clamp<qsizetype>(from + event->replacementLength(), from, m_text.size());
-            m_caret = to;
-            m_anchor = from;
-        }
-        replaceSelection(filtered(event->commitString()), Origin::User);
-    }
+    m_model.commitInput(event->commitString(), event->replacementStart(),
+                        event->replacementLength());
     const QString preedit = event->preeditString();
     qsizetype preeditCaret = preedit.size();
     QList<QTextLayout::FormatRange> formats;
@@ -230,7 +198,8 @@ void FieldEdit::inputMethodEvent(QInputMethodEvent* event)
                 formats.append({attribute.start, attribute.length, format});
         }
     }
-    m_line.setPreedit(m_caret, preedit, preeditCaret, formats);
+    m_model.setPreedit(preedit, preeditCaret);
+    m_line.setPreedit(m_model.caret(), m_model.preedit(), m_model.preeditCaret(), formats);
     scrollToCaret();
     update();
 }
@@ -239,8 +208,10 @@ QVariant FieldEdit::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     // Input methods are told of the text near the caret only: a million characters sent on
     // every key would cost more than the key.
-    const qsizetype from = std::max<qsizetype>(0, m_caret - kSurroundingCharacters);
-    const qsizetype to = std::min(m_text.size(), m_caret + kSurroundingCharacters);
+    const QString& text = m_model.text();
+    const qsizetype caret = m_model.caret();
+    const qsizetype from = std::max<qsizetype>(0, caret - kSurroundingCharacters);
+    const qsizetype to = std::min(text.size(), caret + kSurroundingCharacters);
     switch (query) {
     case Qt::ImEnabled:
         return true;
@@ -248,23 +219,23 @@ QVariant FieldEdit::inputMethodQuery(Qt::InputMethodQuery query) const
         return caretRect();
     case Qt::ImAnchorRectangle: {
         QRect rect = caretRect();
-        rect.moveLeft(textArea().x() + qRound(m_line.xOf(m_anchor)));
+        rect.moveLeft(textArea().x() + qRound(m_line.xOf(m_model.anchor())));
         return rect;
     }
     case Qt::ImFont:
         return font();
     case Qt::ImSurroundingText:
-        return m_text.mid(from, to - from);
+        return text.mid(from, to - from);
     case Qt::ImCursorPosition:
-        return int(m_caret - from);
+        return int(caret - from);
     case Qt::ImAnchorPosition:
-        return int(std::clamp(m_anchor, from, to) - from);
+        return int(std::clamp(m_model.anchor(), from, to) - from);
     case Qt::ImCurrentSelection:
         return selectedText();
     case Qt::ImTextBeforeCursor:
-        return m_text.mid(from, m_caret - from);
+        return text.mid(from, caret - from);
     case Qt::ImTextAfterCursor:
-        return m_text.mid(m_caret, to - m_caret);
+        return text.mid(caret, to - caret);
     case Qt::ImReadOnly:
         return false;
     case Qt::ImHints:

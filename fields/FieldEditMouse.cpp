@@ -44,11 +44,11 @@ void FieldEdit::mousePressEvent(QMouseEvent* event)
             m_pressPoint = point;
             return;
         }
-        moveCaret(position, event->modifiers() & Qt::ShiftModifier);
+        m_model.moveCaret(position, event->modifiers() & Qt::ShiftModifier);
         m_selectingByMouse = true;
     } else if (event->button() == Qt::MiddleButton &&
                QGuiApplication::clipboard()->supportsSelection()) {
-        moveCaret(position, false);
+        m_model.moveCaret(position, false);
         pasteFrom(QClipboard::Selection);
     } else {
         QWidget::mousePressEvent(event);
@@ -68,7 +68,7 @@ void FieldEdit::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     if (m_selectingByMouse)
-        moveCaret(positionAt(point), true);
+        m_model.moveCaret(positionAt(point), true);
 }
 
 void FieldEdit::mouseReleaseEvent(QMouseEvent* event)
@@ -78,7 +78,7 @@ void FieldEdit::mouseReleaseEvent(QMouseEvent* event)
     if (m_pressedOnSelection) {
         // A click on the selection that did not drag it: the caret goes there.
         m_pressedOnSelection = false;
-        moveCaret(positionAt(event->position().toPoint()), false);
+        m_model.moveCaret(positionAt(event->position().toPoint()), false);
     }
     m_selectingByMouse = false;
     // Whatever the left button selected (a drag, a double or triple click) is offered to other
@@ -93,7 +93,7 @@ void FieldEdit::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     }
     m_pressedOnSelection = false;
-    selectWordAt(positionAt(event->position().toPoint()));
+    m_model.selectWordAt(positionAt(event->position().toPoint()));
     m_sinceDoubleClick.start();
     m_doubleClickPoint = event->position().toPoint();
     m_selectingByMouse = false;
@@ -105,15 +105,15 @@ bool FieldEdit::isOnSelection(QPoint point) const
     if (!hasSelectedText())
         return false;
     const qreal x = point.x() - textArea().x();
-    const qreal from = m_line.xOf(std::min(m_caret, m_anchor));
-    const qreal to = m_line.xOf(std::max(m_caret, m_anchor));
+    const qreal from = m_line.xOf(m_model.selectionStart());
+    const qreal to = m_line.xOf(m_model.selectionEnd());
     return x >= std::min(from, to) && x < std::max(from, to);
 }
 
 void FieldEdit::startDrag()
 {
-    const qsizetype start = std::min(m_caret, m_anchor);
-    const qsizetype end = std::max(m_caret, m_anchor);
+    const qsizetype start = m_model.selectionStart();
+    const qsizetype end = m_model.selectionEnd();
     auto* data = new QMimeData;
     data->setText(selectedText());
     auto* drag = new QDrag(this);
@@ -121,8 +121,8 @@ void FieldEdit::startDrag()
     const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
     // Moved into another widget or program: the text leaves this one. A move within the text
     // box was done by its drop.
-    if (action == Qt::MoveAction && drag->target() != this && end <= m_text.size())
-        replaceAsOneStep(start, end - start, QString());
+    if (action == Qt::MoveAction && drag->target() != this && end <= text().size())
+        m_model.replaceAsOneStep(start, end - start, QString());
 }
 
 void FieldEdit::dragEnterEvent(QDragEnterEvent* event)
@@ -152,28 +152,18 @@ void FieldEdit::dropEvent(QDropEvent* event)
     update();
     if (!event->mimeData()->hasText())
         return;
-    qsizetype at = positionAt(event->position().toPoint());
+    const qsizetype at = positionAt(event->position().toPoint());
     const bool moveHere = event->source() == this && event->dropAction() == Qt::MoveAction;
-    const qsizetype start = std::min(m_caret, m_anchor);
-    const qsizetype end = std::max(m_caret, m_anchor);
-    if (event->source() == this && at > start && at < end) {
+    if (event->source() == this && at > m_model.selectionStart() && at < m_model.selectionEnd()) {
         // Onto itself: nothing moves.
         event->ignore();
         return;
     }
-    const QString dropped = filtered(event->mimeData()->text());
+    const QString dropped = m_model.filtered(event->mimeData()->text());
     event->acceptProposedAction();
-    // One undo step: the moved text leaving its place and arriving at the new one.
-    m_history.separate();
-    if (moveHere && start != end) {
-        replace(start, end - start, QString(), Origin::Code);
-        if (at >= end)
-            at -= end - start;
-    }
-    replace(at, 0, dropped, Origin::User);
-    m_history.separate();
+    const qsizetype landed = m_model.drop(at, dropped, moveHere);
     if (event->source() == this)
-        setSelection(int(at), int(dropped.size()));
+        setSelection(int(landed), int(dropped.size()));
 }
 
 void FieldEdit::contextMenuEvent(QContextMenuEvent* event)
@@ -208,6 +198,6 @@ QMenu* FieldEdit::createContextMenu()
     menu->addSeparator();
     action = menu->addAction(withShortcut("Select All", QKeySequence::SelectAll), this,
                              &FieldEdit::selectAll);
-    action->setEnabled(!m_text.isEmpty() && selectionLength() != m_text.size());
+    action->setEnabled(!text().isEmpty() && selectionLength() != text().size());
     return menu;
 }

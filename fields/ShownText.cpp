@@ -3,37 +3,9 @@
 
 #include "io/TextCodec.h"
 
-#include <QTextBoundaryFinder>
-
 #include <algorithm>
 
 namespace shownText {
-
-qsizetype characterStart(const QString& text, qsizetype position)
-{
-    if (position > 0 && position < text.size() && text.at(position).isLowSurrogate() &&
-        text.at(position - 1).isHighSurrogate())
-        return position - 1;
-    return position;
-}
-
-qsizetype graphemeStart(const QString& text, qsizetype position)
-{
-    // Only the text around `position` is looked at: a text may be a million characters long.
-    constexpr qsizetype kBefore = 64;
-    constexpr qsizetype kAfter = 1024;
-    if (position <= 0 || position >= text.size())
-        return position;
-    const qsizetype from = characterStart(text, std::max<qsizetype>(0, position - kBefore));
-    const qsizetype to = characterStart(text, std::min(text.size(), position + kAfter));
-    const QString piece = text.sliced(from, to - from);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, piece);
-    finder.setPosition(position - from);
-    if (finder.isAtBoundary())
-        return position;
-    const qsizetype next = finder.toNextBoundary();
-    return next < 0 ? to : from + next;
-}
 
 qsizetype utf8PieceEnd(QByteArrayView bytes, qsizetype wanted)
 {

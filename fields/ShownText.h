@@ -19,14 +19,6 @@ struct Prefix {
     bool whole = true; // the text shows every byte
 };
 
-// `position`, or the one before it where it falls between the halves of a surrogate pair: where
-// a piece of shown text may begin or end.
-qsizetype characterStart(const QString& text, qsizetype position);
-
-// `position`, or the next place after it where a character as the user sees it begins: never
-// between a letter and its accent, or inside an emoji with its modifier.
-qsizetype graphemeStart(const QString& text, qsizetype position);
-
 // Where a piece of UTF-8 bytes may end at or just before `wanted`, so that decoding the pieces one
 // by one gives what decoding them whole would: never inside a sequence.
 qsizetype utf8PieceEnd(QByteArrayView bytes, qsizetype wanted);

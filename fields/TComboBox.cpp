@@ -6,6 +6,7 @@
 #include "fields/FieldAccessible.h"
 #include "fields/FieldEdit.h"
 #include "fields/ShownText.h"
+#include "fields/line/CaretStops.h"
 #include "io/FirstLine.h"
 #include "io/TextCodec.h"
 #include "lists/storage/ListModel.h"
@@ -398,7 +399,7 @@ bool TComboBox::typeOverSameEntry(qsizetype keyEnd, const QString& typed, qsizet
     m_shown.from = keySize;
     m_edit->setSelection(int(keyEnd), int(typed.size()));
     m_edit->insert(typed);
-    const qsizetype selected = shownText::graphemeStart(current, keySize);
+    const qsizetype selected = caretStops::graphemeStart(current, keySize);
     m_edit->setSelection(int(current.size()), int(selected - current.size()));
     return true;
 }
@@ -426,7 +427,7 @@ void TComboBox::showCompletion(qsizetype keyEnd, const QString& typed, qsizetype
     m_shown.fromByte = qMin(matched, entryBytes.size());
     m_shown.cut = cut;
     // The completed rest is selected from the first whole character on.
-    const qsizetype selected = shownText::graphemeStart(completed, keySize);
+    const qsizetype selected = caretStops::graphemeStart(completed, keySize);
     m_edit->setSelection(int(completed.size()), int(selected - completed.size()));
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fields/VisibleLine.h"
 
-#include "fields/ShownText.h"
+#include "fields/line/CaretStops.h"
 
 #include <QPainter>
 #include <QTextLine>
@@ -20,19 +20,9 @@ constexpr qsizetype kMargin = 1024;
 void blankUnprintable(QString& text)
 {
     for (QChar& c : text) {
-        const char16_t u = c.unicode();
-        if ((u < 0x20 && u != 0x09) || c == QChar::LineSeparator ||
-            c == QChar::ParagraphSeparator || c == QChar::ObjectReplacementCharacter)
+        if (caretStops::shownAsBlank(c))
             c = QChar(0x20);
     }
-}
-
-// The direction of the text's first letter that has one, as a line edit takes it, looked for
-// only in the beginning: on every key a hundred megabytes of digits would take a while.
-Qt::LayoutDirection directionOf(const QString& text)
-{
-    const QStringView head = QStringView(text).first(std::min(text.size(), kWindow));
-    return head.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
 }
 
 } // namespace
@@ -50,7 +40,7 @@ void VisibleLine::setFont(const QFont& font)
 
 void VisibleLine::reset()
 {
-    m_direction = directionOf(m_text);
+    m_direction = caretStops::direction(m_text);
     m_start = 0;
     m_end = m_text.size() <= kWholeLine ? m_text.size() : snapped(kWindow);
     m_scroll = 0;
@@ -59,7 +49,7 @@ void VisibleLine::reset()
 
 void VisibleLine::changed(qsizetype position, qsizetype removed, qsizetype added)
 {
-    m_direction = directionOf(m_text);
+    m_direction = caretStops::direction(m_text);
     m_dirty = true;
     const qsizetype length = m_text.size();
     if (length <= kWholeLine) {
@@ -137,52 +127,6 @@ qsizetype VisibleLine::positionAt(qreal x) const
     layOut();
     return fromLayout(
         m_layout.lineAt(0).xToCursor(x + m_scroll, QTextLine::CursorBetweenCharacters));
-}
-
-qsizetype VisibleLine::nextPosition(qsizetype position, QTextLayout::CursorMode mode) const
-{
-    layOut();
-    const qsizetype next = fromLayout(m_layout.nextCursorPosition(int(toLayout(position)), mode));
-    if (next >= m_end && m_end < m_text.size())
-        return stepBeyondWindow(position, mode, true);
-    return next;
-}
-
-qsizetype VisibleLine::previousPosition(qsizetype position, QTextLayout::CursorMode mode) const
-{
-    layOut();
-    const qsizetype previous =
-        fromLayout(m_layout.previousCursorPosition(int(toLayout(position)), mode));
-    if (previous <= m_start && m_start > 0)
-        return stepBeyondWindow(position, mode, false);
-    return previous;
-}
-
-qsizetype VisibleLine::stepBeyondWindow(qsizetype position, QTextLayout::CursorMode mode,
-                                        bool forward) const
-{
-    // A step looks only at the characters it passes: it is taken in ever longer pieces of the
-    // text from `position` on, until it ends inside one. Only the characters' kinds are needed,
-    // so the pieces are never shaped.
-    const qsizetype length = m_text.size();
-    for (qsizetype piece = kWindow;; piece *= 2) {
-        const qsizetype start =
-            forward ? position : snapped(std::max<qsizetype>(0, position - piece));
-        const qsizetype end = forward ? snapped(std::min(length, position + piece)) : position;
-        QString text = m_text.mid(start, end - start);
-        blankUnprintable(text);
-        QTextLayout layout(text);
-        if (forward) {
-            const qsizetype next = start + layout.nextCursorPosition(0, mode);
-            if (next < end || end == length)
-                return next;
-        } else {
-            const qsizetype previous =
-                start + layout.previousCursorPosition(int(position - start), mode);
-            if (previous > start || start == 0)
-                return previous;
-        }
-    }
 }
 
 void VisibleLine::draw(QPainter& painter, QPointF origin, const Look& look) const
@@ -280,7 +224,7 @@ void VisibleLine::windowAround(qsizetype caret, int width)
 qsizetype VisibleLine::snapped(qsizetype position) const
 {
     // A window never begins or ends between the halves of a surrogate pair.
-    return shownText::characterStart(m_text, position);
+    return caretStops::characterStart(m_text, position);
 }
 
 bool VisibleLine::preeditShown() const

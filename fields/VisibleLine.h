@@ -39,9 +39,6 @@ public:
     // Where the caret at `caret` is drawn: inside the text being composed, if there is one.
     qreal caretX(qsizetype caret) const;
     qsizetype positionAt(qreal x) const;
-    // The next or previous caret stop: a whole character, or a word's start or end.
-    qsizetype nextPosition(qsizetype position, QTextLayout::CursorMode mode) const;
-    qsizetype previousPosition(qsizetype position, QTextLayout::CursorMode mode) const;
     Qt::LayoutDirection direction() const { return m_direction; }
 
     struct Look {
@@ -60,9 +57,6 @@ private:
     void layOut() const;
     // Moves the window so that `caret` lies well inside it, keeping the view where it was.
     void windowAround(qsizetype caret, int width);
-    // A step that runs past the window's edge, as over a word longer than the window.
-    qsizetype stepBeyondWindow(qsizetype position, QTextLayout::CursorMode mode,
-                               bool forward) const;
     qsizetype snapped(qsizetype position) const;
     bool preeditShown() const;
     qsizetype toLayout(qsizetype position) const;

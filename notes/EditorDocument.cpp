@@ -222,6 +222,31 @@ bool continuesParagraph(const QTextBlock& block)
     return block.blockFormat().boolProperty(kContinuation);
 }
 
+void cutLongBlocks(QTextDocument& document, int from, int to)
+{
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    int end = to;
+    QTextBlock block = document.findBlock(from);
+    while (block.isValid() && block.position() <= end) {
+        if (block.length() - 1 <= kDisplayPieceCharacters) {
+            block = block.next();
+            continue;
+        }
+        // Only the head of the block is looked at: a block of megabytes is cut many times.
+        cursor.setPosition(block.position());
+        cursor.setPosition(block.position() + kDisplayPieceCharacters, QTextCursor::KeepAnchor);
+        const qsizetype cut = cutPoint(cursor.selectedText(), kDisplayPieceCharacters);
+        QTextBlockFormat piece = block.blockFormat();
+        piece.setProperty(kContinuation, true);
+        cursor.setPosition(block.position() + int(cut));
+        cursor.insertBlock(piece, cursor.charFormat());
+        ++end;
+        block = cursor.block(); // the rest, cut again while it is too long
+    }
+    cursor.endEditBlock();
+}
+
 void joinPieces(QTextDocument& document)
 {
     QTextCursor cursor(&document);

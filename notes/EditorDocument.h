@@ -25,6 +25,10 @@ inline constexpr int kDisplayPieceCharacters = 4096;
 // Whether the block goes on with the paragraph of the block before it.
 bool continuesParagraph(const QTextBlock& block);
 
+// Cuts the blocks from the one at `from` to the one at `to` (positions) into pieces where they are
+// longer than kDisplayPieceCharacters, as a load would have put them in.
+void cutLongBlocks(QTextDocument& document, int from, int to);
+
 // Makes the pieces of each paragraph in `document` one block again.
 void joinPieces(QTextDocument& document);
 

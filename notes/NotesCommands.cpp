@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The notes editor's commands: open a file into it, save it, close it.
 #include "app/Lexmora.h"
+#include "dialogs/BackgroundWork.h"
 #include "io/Exceptions.h"
+#include "io/FileIO.h"
 #include "notes/EditorDocument.h"
 #include "notes/EditorLoading.h"
 #include "notes/NotesFile.h"
@@ -49,7 +51,21 @@ void TForm1::SaveAs1Click()
     if (!fileName)
         return;
     editorLoading::finish(*RichEdit1);
-    notesFile::save(*fileName, editorDocument::read(*RichEdit1->document()), files());
+    // The editor's content is taken on the window's thread; the RTF is made and written beside it.
+    const richText::Document document = editorDocument::read(*RichEdit1->document());
+    const backgroundWork::Work work = [&](backgroundWork::Meter& meter) {
+        notesFile::save(*fileName, document, files(), [&](qint64 done, qint64 total) {
+            meter.total = total;
+            meter.done = done;
+        });
+    };
+    const std::vector<std::exception_ptr> failures =
+        backgroundWork::run(&dialogs(),
+                            {QStringLiteral("Saving"), fileio::fullPath(*fileName), 0,
+                             ProgressRequest::Unit::Bytes, false},
+                            {work});
+    if (failures[0])
+        std::rethrow_exception(failures[0]);
     setCloseEditorEnabled(*this, false);
 }
 

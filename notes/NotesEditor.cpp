@@ -21,3 +21,14 @@ QMimeData* NotesEditor::createMimeDataFromSelection() const
     data->setText(copy.toPlainText());
     return data;
 }
+
+void NotesEditor::insertFromMimeData(const QMimeData* source)
+{
+    // One edit: the layout sees the pasted text only once it is cut into pieces.
+    QTextCursor edit = textCursor();
+    const int from = edit.selectionStart();
+    edit.beginEditBlock();
+    QTextEdit::insertFromMimeData(source);
+    editorDocument::cutLongBlocks(*document(), from, textCursor().position());
+    edit.endEditBlock();
+}

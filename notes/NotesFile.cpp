@@ -137,7 +137,8 @@ Document load(const QString& fileName, const TextCodec& codec, richText::Alignme
     }
 }
 
-void save(const QString& fileName, const Document& document, const fileio::FileSystem& files)
+void save(const QString& fileName, const Document& document, const fileio::FileSystem& files,
+          const std::function<void(qint64 done, qint64 total)>& progress)
 {
     QByteArray bytes;
     try {
@@ -145,8 +146,12 @@ void save(const QString& fileName, const Document& document, const fileio::FileS
     } catch (const std::bad_alloc&) {
         throw EOutOfResources(QString::fromLatin1(notesTexts::failedToSaveStream));
     }
+    if (progress)
+        progress(0, bytes.size());
     try {
         fileio::writeWholeFile(fileName, bytes, fileio::Durability::Synced, files);
+        if (progress)
+            progress(bytes.size(), bytes.size());
     } catch (const EWriteError&) {
         throw EOutOfResources(QString::fromLatin1(notesTexts::failedToSaveStream));
     }

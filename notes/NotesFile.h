@@ -52,7 +52,9 @@ richText::Document load(const QString& fileName, const TextCodec& codec,
 // Replaces the file with the document as RTF, whole or not at all. A file that cannot be created
 // fails with EFCreateError ("Cannot create file ..."); a write that fails, with "Failed to Save
 // Stream".
+// `progress` (where given) is told the bytes written and their total.
 void save(const QString& fileName, const richText::Document& document,
-          const fileio::FileSystem& files = fileio::FileSystem::host());
+          const fileio::FileSystem& files = fileio::FileSystem::host(),
+          const std::function<void(qint64 done, qint64 total)>& progress = {});
 
 } // namespace notesFile

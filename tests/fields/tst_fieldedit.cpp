@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMetaEnum>
 #include <QMimeData>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTestEventList>
@@ -183,6 +184,8 @@ private slots:
     void editsAsALineEdit();
     void standardKeysAsALineEdit_data();
     void standardKeysAsALineEdit();
+    void stepsAsALineEditInMixedText_data();
+    void stepsAsALineEditInMixedText();
     void editsFromCodeRaiseNothing();
     void setTextForgetsTheSteps();
     void clicksPlaceTheCaret();
@@ -401,6 +404,69 @@ void TestFieldEdit::standardKeysAsALineEdit()
     const QString text = u"one two three"_qs;
     const Outcome field = runKeys(*window.field, text, start, length, keys);
     expectLineEditAlike(field, runKeys(*window.after, text, start, length, keys));
+}
+
+void TestFieldEdit::stepsAsALineEditInMixedText_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    const int ctrl = Qt::ControlModifier;
+    QTest::newRow("Ctrl+Right") << int(Qt::Key_Right) << ctrl;
+    QTest::newRow("Ctrl+Left") << int(Qt::Key_Left) << ctrl;
+    QTest::newRow("Ctrl+Shift+Left") << int(Qt::Key_Left) << int(ctrl | Qt::ShiftModifier);
+    QTest::newRow("Ctrl+Delete") << int(Qt::Key_Delete) << ctrl;
+    QTest::newRow("Ctrl+Backspace") << int(Qt::Key_Backspace) << ctrl;
+    QTest::newRow("Right") << int(Qt::Key_Right) << 0;
+    QTest::newRow("Left") << int(Qt::Key_Left) << 0;
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << 0;
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << 0;
+}
+
+void TestFieldEdit::stepsAsALineEditInMixedText()
+{
+    // Random texts of words, blanks of several kinds, punctuation, accents, surrogate pairs and
+    // characters shown as blanks: from every place in them the key must do what it does in a
+    // line edit.
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    static const QStringList pieces = {u"ab"_qs,
+                                       u"é"_qs,
+                                       u"é"_qs,
+                                       u" "_qs,
+                                       u"  "_qs,
+                                       u"	"_qs,
+                                       u"."_qs,
+                                       u",-"_qs,
+                                       u"_"_qs,
+                                       u""_qs,
+                                       u"😀"_qs,
+                                       u" "_qs,
+                                       u"x"_qs,
+                                       u"("
+                                       ""_qs,
+                                       u"42"_qs};
+    Window window;
+    QVERIFY(window.show());
+    QRandomGenerator random(uint(key + modifiers));
+    for (int round = 0; round < 12; ++round) {
+        QString text;
+        for (int i = 0; i < 10; ++i)
+            text += pieces.at(random.bounded(int(pieces.size())));
+        for (int start = 0; start <= text.size(); ++start) {
+            if (start > 0 && start < text.size() && text.at(start).isLowSurrogate())
+                continue;
+            QTestEventList keys;
+            keys.addKeyClick(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            const Outcome field = runKeys(*window.field, text, start, 0, keys);
+            const Outcome line = runKeys(*window.after, text, start, 0, keys);
+            QVERIFY2(field.text == line.text && field.cursor == line.cursor &&
+                         field.selected == line.selected,
+                     qPrintable(u"from %1 in \"%2\": %3 / %4"_qs.arg(start)
+                                    .arg(text.toHtmlEscaped())
+                                    .arg(field.cursor)
+                                    .arg(line.cursor)));
+        }
+    }
 }
 
 void TestFieldEdit::editsFromCodeRaiseNothing()

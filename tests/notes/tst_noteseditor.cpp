@@ -89,6 +89,7 @@ private slots:
     void indentsAreShownAndSaved();
     void tooBigIsReported();
     void longDocumentComesInPieces();
+    void onlyWhatIsShownIsLaidOut();
     void longParagraphIsShownInPieces();
     void seamsAreNoCharacters();
 };
@@ -442,6 +443,14 @@ void TestNotesEditor::indentsAreShownAndSaved()
     const QTextBlockFormat spaced = first.next().next().next().blockFormat();
     QCOMPARE(spaced.lineHeightType(), int(QTextBlockFormat::ProportionalHeight));
     QCOMPARE(spaced.lineHeight(), 150.0);
+    // Laid out where they say: the text begins at the indent, past the document's margin.
+    const qreal margin = notes.editor().document()->documentMargin();
+    QTextCursor caret(first);
+    QVERIFY(qAbs(notes.editor().cursorRect(caret).center().x() - (margin + 1134 / 15.0)) < 3);
+    caret = QTextCursor(first.next());
+    QVERIFY(qAbs(notes.editor().cursorRect(caret).center().x() - (margin + 284 / 15.0)) < 3);
+    caret.movePosition(QTextCursor::Down);
+    QVERIFY(qAbs(notes.editor().cursorRect(caret).center().x() - (margin + 567 / 15.0)) < 3);
 
     notes.save(QStringLiteral("again.rtf"));
     const QByteArray saved = notes.workspace.readFile(QStringLiteral("again.rtf"));
@@ -497,6 +506,43 @@ void TestNotesEditor::longDocumentComesInPieces()
     QVERIFY(!editorLoading::loading(editor));
     QTest::qWait(50);
     QCOMPARE(editor.toPlainText(), QStringLiteral("short"));
+}
+
+// Of a long document the editor lays out what it shows: the beginning, then the end after a jump
+// there, where a click puts the caret on the line clicked and a key goes there.
+void TestNotesEditor::onlyWhatIsShownIsLaidOut()
+{
+    Notes notes;
+    QByteArray text;
+    for (int i = 0; i < 50000; ++i)
+        text += "line " + QByteArray::number(i) + "\n";
+    notes.workspace.writeFile(QStringLiteral("long.txt"), text);
+    notes.open(QStringLiteral("long.txt"));
+    QTextEdit& editor = notes.editor();
+    QTRY_VERIFY_WITH_TIMEOUT(!editor.isReadOnly(), 60000);
+    QTest::qWait(20);
+    auto laidOut = [&] {
+        int count = 0;
+        for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next())
+            count += block.layout()->lineCount() > 0 ? 1 : 0;
+        return count;
+    };
+    QVERIFY2(laidOut() < 200, qPrintable(QString::number(laidOut())));
+
+    editor.setFocus();
+    QTest::keyClick(&editor, Qt::Key_End, Qt::ControlModifier);
+    QTest::qWait(20);
+    QVERIFY(editor.verticalScrollBar()->value() >
+            editor.verticalScrollBar()->maximum() - editor.viewport()->height());
+    QVERIFY(laidOut() < 400);
+    const QTextBlock last = editor.document()->lastBlock();
+    const QRect lastLine = editor.cursorRect(QTextCursor(last.previous()));
+    QVERIFY(editor.viewport()->rect().contains(lastLine.center()));
+    QTest::mouseClick(editor.viewport(), Qt::LeftButton, {}, lastLine.center());
+    QCOMPARE(editor.textCursor().block().text(), QStringLiteral("line 49998"));
+    QTest::keyClick(&editor, Qt::Key_Home);
+    QTest::keyClicks(&editor, QStringLiteral(">"));
+    QCOMPARE(last.previous().text(), QStringLiteral(">line 49998"));
 }
 
 // A paragraph of 200 KB (a log without line ends) is shown in short blocks, so neither the load
@@ -567,6 +613,16 @@ void TestNotesEditor::seamsAreNoCharacters()
     editor.setTextCursor(cursor);
     editor.copy();
     QCOMPARE(QApplication::clipboard()->text(), QString(11, u'a'));
+
+    // A long line pasted is cut into pieces too, and saved as the one paragraph it is.
+    const QString pasted = QString(5 * editorDocument::kDisplayPieceCharacters, u'p');
+    QApplication::clipboard()->setText(pasted);
+    editor.moveCursor(QTextCursor::End);
+    const QString before = notes.text();
+    editor.paste();
+    QCOMPARE(notes.text(), before + pasted);
+    for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next())
+        QVERIFY(block.length() <= editorDocument::kDisplayPieceCharacters + 1);
 }
 
 QTEST_MAIN(TestNotesEditor)

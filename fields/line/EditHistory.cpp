@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "fields/EditHistory.h"
+#include "fields/line/EditHistory.h"
 
 void EditHistory::record(Change change)
 {
@@ -17,12 +17,12 @@ void EditHistory::clear()
     m_separate = true;
 }
 
-QList<EditHistory::Change> EditHistory::undoStep()
+QList<EditHistory::Change*> EditHistory::undoStep()
 {
-    QList<Change> step;
+    QList<Change*> step;
     while (m_done > 0) {
-        const Change& change = m_changes.at(--m_done);
-        step.append(change);
+        Change& change = m_changes[--m_done];
+        step.append(&change);
         if (change.opensStep)
             break;
     }
@@ -30,11 +30,11 @@ QList<EditHistory::Change> EditHistory::undoStep()
     return step;
 }
 
-QList<EditHistory::Change> EditHistory::redoStep()
+QList<EditHistory::Change*> EditHistory::redoStep()
 {
-    QList<Change> step;
+    QList<Change*> step;
     while (m_done < m_changes.size()) {
-        step.append(m_changes.at(m_done++));
+        step.append(&m_changes[m_done++]);
         if (m_done < m_changes.size() && m_changes.at(m_done).opensStep)
             break;
     }

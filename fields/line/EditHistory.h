@@ -15,6 +15,10 @@ public:
         // Where the caret and the selection's other end were before the change.
         qsizetype caretBefore = 0;
         qsizetype anchorBefore = 0;
+        // The change replaced the whole text. Its text that is the text box's at the time (the
+        // removed one while it is undone, the inserted one while it is done) may then be kept
+        // there alone, moved out of the change.
+        bool whole = false;
         bool opensStep = true;
     };
 
@@ -26,10 +30,12 @@ public:
 
     bool canUndo() const { return m_done > 0; }
     bool canRedo() const { return m_done < m_changes.size(); }
-    // The changes of the last step, newest first, now counted as undone.
-    QList<Change> undoStep();
-    // The changes of the next undone step, oldest first, now counted as done again.
-    QList<Change> redoStep();
+    // The changes of the last step, newest first, now counted as undone; those of the next undone
+    // step, oldest first, now counted as done again. They stay the history's, and whoever applies
+    // them may move their texts in and out while doing so (a text of a hundred megabytes is not
+    // copied for an undo); they are good until the next change is recorded.
+    QList<Change*> undoStep();
+    QList<Change*> redoStep();
 
 private:
     QList<Change> m_changes;
