@@ -26,8 +26,9 @@ def fail(message):
     sys.exit(1)
 
 
-def wait_for(what, probe):
-    deadline = time.monotonic() + TIMEOUT
+def wait_for(what, probe, timeout=TIMEOUT):
+    """What `probe` finds within `timeout` seconds; fails at the full timeout, else None."""
+    deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         try:
             found = probe()
@@ -36,7 +37,13 @@ def wait_for(what, probe):
         if found:
             return found
         time.sleep(0.1)
-    fail("no " + what + " within %d s" % TIMEOUT)
+    if timeout < TIMEOUT:
+        return None
+    fail("no " + what + " within %d s" % timeout)
+
+
+def text_box(node):
+    return find(node, pyatspi.ROLE_TEXT) or find(node, pyatspi.ROLE_ENTRY)
 
 
 def find(node, role, name=None):
@@ -87,8 +94,15 @@ def main():
                                  "--name", "Word, Phrase"], check=True, capture_output=True,
                                 text=True).stdout.split()[0]
 
-        keys(window, "alt+Down")
-        wait_for("expanded Field 1", lambda: has(field, pyatspi.STATE_EXPANDED))
+        # The keys go where the keyboard is: wait until Field 1's text box has it (the window
+        # is up and active), and give the busy machine a second try at the key.
+        wait_for("focused text box in Field 1",
+                 lambda: has(text_box(field), pyatspi.STATE_FOCUSED))
+        for attempt in range(3):
+            keys(window, "alt+Down")
+            if wait_for("expanded Field 1", lambda: has(field, pyatspi.STATE_EXPANDED),
+                        timeout=5.0 if attempt < 2 else TIMEOUT):
+                break
         entries = find(field, pyatspi.ROLE_LIST)
         if entries is None:
             fail("Field 1 holds no list")
@@ -120,9 +134,7 @@ def main():
         action.doAction(next(i for i in range(action.nActions)
                              if action.getName(i) in ("press", "Press")))
         dialog = wait_for("prompt Data Take", lambda: find(app, pyatspi.ROLE_DIALOG, "Data Take"))
-        box = wait_for("named text box", lambda: next(
-            (n for n in [find(dialog, pyatspi.ROLE_TEXT), find(dialog, pyatspi.ROLE_ENTRY)]
-             if n is not None), None))
+        box = wait_for("named text box", lambda: text_box(dialog))
         if box.name != "Field(1)":
             fail("the prompt's text box is named %r" % box.name)
         print("atspi-fields: %s: fields, dropped list and prompt read as they should" % name)

@@ -18,6 +18,7 @@
 #include <vector>
 
 class Dialogs;
+class ListModel;
 struct FormatSettings;
 class QLabel;
 class QMenuBar;
@@ -47,6 +48,8 @@ public:
     const fileio::FileSystem& files() const { return m_files; }
     // The client area: the window without its title bar and menu bar.
     QSize clientSize() const;
+    // The primary field's list, where generators and listings put what they make.
+    ListModel& primaryList() const;
 
     using Handler = void (TForm1::*)();
     // Runs one way into the program's code, with the busy cursor shown: a failure it does not
@@ -60,23 +63,13 @@ public:
     // on every locale change the system announces; tests set them here.
     void setFormatSettings(const FormatSettings& settings);
 
-    // Controls, named as the commands know them.
-    TComboBox* ComboBox1 = nullptr;
-    TComboBox* ComboBox2 = nullptr;
-    QPushButton* SpeedButton1 = nullptr;
-    QPushButton* SpeedButton2 = nullptr;
-    QLabel* Image1 = nullptr; // full edition only
-    TStatusBar* StatusBar1 = nullptr;
-    QTextEdit* RichEdit1 = nullptr;
-    TOleContainer* OleContainer1 = nullptr; // the launch slot, never shown
-    TOleContainer* OleContainer2 = nullptr; // the contact holder, full edition only
-    QMenuBar* MainMenu1 = nullptr;
+    // The window's parts that are no widgets, named as the commands know them. Its controls
+    // are its children, found by their object names (ComboBox1, SpeedButton1, Timer1...).
     TMemo Memo1;                         // the staging buffer, never shown
     TDirectoryListBox DirectoryListBox1; // the listers, never shown
     TFileListBox FileListBox1;
     TFileDialog OpenDialog1, SaveDialog1, OpenDialog3, SaveDialog3; // list import and export
-    TTimer* Timer1 = nullptr;               // automatic registration, full edition only
-    TFileDialog OpenDialog2, SaveDialog2;   // notes
+    TFileDialog OpenDialog2, SaveDialog2;                           // notes
     std::optional<TFileDialog> OpenDialog4; // Other File Running, full edition only
 
     // Window and fields (app/FieldHandlers.cpp)
@@ -175,26 +168,31 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct FieldLook {
-        const char* name;
-        QRect geometry;
-        const char* hint;
-        int rowHeight;
-        QFont font;
-        QColor background;
-        QColor text;
-        // The palette's own text colour for the background, where `text` would not stand out
-        // from it (a dark desktop).
-        QColor textOtherwise;
-    };
+    // One control of the window as it is made: app/WindowControls.cpp.
+    struct Control;
 
     void createControls();
-    TComboBox* createField(const FieldLook& look);
+    QPushButton* createButton(QWidget* client, const char* caption, Handler click);
+    TComboBox* createField(QWidget* client, Handler change);
+    static QTextEdit* createNotesEditor(QWidget* client);
     void createMenu(); // app/MainMenu.cpp
     void adjustAutoSize();
     void setCounter(int index);
     void createTimer1(); // registry/AutoRegistrationCommands.cpp
     void deliverTick();
+
+    // Controls, named as the commands know them.
+    TComboBox* ComboBox1 = nullptr;
+    TComboBox* ComboBox2 = nullptr;
+    QPushButton* SpeedButton1 = nullptr;
+    QPushButton* SpeedButton2 = nullptr;
+    QLabel* Image1 = nullptr; // full edition only
+    TStatusBar* StatusBar1 = nullptr;
+    QTextEdit* RichEdit1 = nullptr;
+    TOleContainer* OleContainer1 = nullptr; // the launch slot, never shown
+    TOleContainer* OleContainer2 = nullptr; // the contact holder, full edition only
+    QMenuBar* MainMenu1 = nullptr;
+    TTimer* Timer1 = nullptr; // automatic registration, full edition only
 
     const Edition m_edition;
     std::unique_ptr<Dialogs> m_dialogs;

@@ -11,6 +11,7 @@
 #include "io/TextCodec.h"
 #include "lists/ListFile.h"
 #include "lists/storage/ListModel.h"
+#include "tests/support/FormControls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -71,12 +73,17 @@ double median(std::vector<double> values)
 }
 
 // Runs a shell pipeline (fixed text, no outside input) and returns its wall time, or -1.
+// The shell's programs must end when the reader of their pipe goes, as they do from a terminal:
+// the file writer ignores SIGPIPE in the whole program, and an ignored signal is inherited, so
+// `tr` and `fold` would write on into a closed pipe for ever once `head` is done.
 double shellMs(const char* command)
 {
+    const auto previous = std::signal(SIGPIPE, SIG_DFL);
     QElapsedTimer timer;
     timer.start();
     const int status = std::system(command);
     const double ms = elapsedMs(timer);
+    std::signal(SIGPIPE, previous);
     return status == 0 ? ms : -1;
 }
 
@@ -87,7 +94,7 @@ struct Run {
 
 Run runOnce(TForm1& form, BenchDialogs& dialogs)
 {
-    TComboBox& primary = *form.ComboBox1;
+    TComboBox& primary = *controls::ComboBox1(form);
     primary.clear();
     Run run{};
 

@@ -13,6 +13,7 @@
 #include "io/TextCodec.h"
 #include "launch/Launcher.h"
 #include "lists/storage/ListModel.h"
+#include "tests/support/FormControls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -111,7 +112,7 @@ void measure(const char* what, TForm1& form, int runs)
     QAction* command = form.findChild<QAction*>(QStringLiteral("RunAKnowFile1"));
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
-        form.ComboBox1->setText("np");
+        controls::ComboBox1(form)->setText("np");
         QElapsedTimer timer;
         timer.start();
         command->trigger();

@@ -15,6 +15,7 @@
 #include "fields/TComboBox.h"
 #include "io/TextCodec.h"
 #include "lists/storage/ListModel.h"
+#include "tests/support/FormControls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -97,7 +98,7 @@ Run runOnce(const char* action, const QString& answer, qsizetype expected)
     while (!done)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     watch.stop();
-    const qsizetype listed = form.ComboBox1->items().size();
+    const qsizetype listed = controls::ComboBox1(form)->items().size();
     if (expected >= 0 && listed != expected)
         std::fprintf(stderr, "%s: expected %lld entries, got %lld\n", action,
                      static_cast<long long>(expected), static_cast<long long>(listed));

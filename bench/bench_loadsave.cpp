@@ -20,6 +20,7 @@
 #include "io/TextCodec.h"
 #include "lists/ListFile.h"
 #include "lists/storage/ListModel.h"
+#include "tests/support/FormControls.h"
 
 #include <QApplication>
 #include <QDir>
@@ -256,20 +257,20 @@ int main(int argc, char** argv)
     step.restart();
     window.show();
     window.activateWindow();
-    while (window.ComboBox2->items().size() < entries) // the activation loads both lists
+    while (controls::ComboBox2(window)->items().size() < entries) // the activation loads both lists
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     window.repaint();
     step.report("start: window shown to both lists loaded, painted");
-    if (window.ComboBox1->items().size() != entries) {
+    if (controls::ComboBox1(window)->items().size() != entries) {
         std::fprintf(stderr, "the primary list holds %lld entries\n",
-                     static_cast<long long>(window.ComboBox1->items().size()));
+                     static_cast<long long>(controls::ComboBox1(window)->items().size()));
         return 1;
     }
 
     // The completion index is built beside the window after a load; the saves are timed without
     // it taking processor time meanwhile.
-    window.ComboBox1->items().waitForCompletionIndex();
-    window.ComboBox2->items().waitForCompletionIndex();
+    controls::ComboBox1(window)->items().waitForCompletionIndex();
+    controls::ComboBox2(window)->items().waitForCompletionIndex();
     // dd replaces files of the same size, as the saves do.
     bench::ddMs(QStringLiteral("Phrase.log"), QStringLiteral("dd-Phrase.log"));
     bench::ddMs(QStringLiteral("Mean.log"), QStringLiteral("dd-Mean.log"));
@@ -280,14 +281,14 @@ int main(int argc, char** argv)
     QFile::remove(QStringLiteral("dd-Mean.log"));
 
     step.restart();
-    listFile::writeList(window.ComboBox1->items().entries(), QStringLiteral("Phrase.log"),
-                        fileio::Durability::Unsynced);
-    listFile::writeList(window.ComboBox2->items().entries(), QStringLiteral("Mean.log"),
+    listFile::writeList(controls::ComboBox1(window)->items().entries(),
+                        QStringLiteral("Phrase.log"), fileio::Durability::Unsynced);
+    listFile::writeList(controls::ComboBox2(window)->items().entries(), QStringLiteral("Mean.log"),
                         fileio::Durability::Unsynced);
     step.report("the same writes without the sync");
 
     step.restart();
-    listFile::readList(window.ComboBox1->items(), QStringLiteral("Phrase.log"));
+    listFile::readList(controls::ComboBox1(window)->items(), QStringLiteral("Phrase.log"));
     QCoreApplication::processEvents();
     step.report("one list read into a full primary field");
 

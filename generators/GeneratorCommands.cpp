@@ -21,7 +21,7 @@ void generate(TForm1& form, const generators::Command& command)
             return;
         answers << answer.text;
     }
-    command.append(answers, form.ComboBox1->items(), &form.dialogs());
+    command.append(answers, form.primaryList(), &form.dialogs());
 }
 
 void words(TForm1& form, int letters, const texts::Prompt& count = texts::count256)

@@ -33,9 +33,9 @@ template <std::size_t N> bool isAlias(const QByteArray& text, const char* const 
 
 // The primary field's whole text, unchanged, as a file name. The fields' codec is lossless, so
 // a name that is not valid UTF-8 reaches the system as its very bytes.
-QString primaryName(const TForm1& form)
+QString primaryName(const TComboBox& primary)
 {
-    return form.ComboBox1->items().codec().decode(form.ComboBox1->text());
+    return primary.items().codec().decode(primary.text());
 }
 
 // A chosen file's path as an entry of the fields' list: in the fields' code page, so that it
@@ -52,7 +52,7 @@ QByteArray pathEntry(const TextCodec& codec, const QString& path)
 void TForm1::Other2Click()
 {
     try {
-        OleContainer1->linkToFile(primaryName(*this));
+        OleContainer1->linkToFile(primaryName(*ComboBox1));
         OleContainer1->doVerb();
     } catch (const EOleSysError&) {
     }
@@ -91,7 +91,8 @@ void TForm1::RunAKnowFile1Click()
 void TForm1::RunaFiles1Click()
 {
     try {
-        OleContainer1->linkToFile(QString::fromLatin1(texts::systemFolder) + primaryName(*this) +
+        OleContainer1->linkToFile(QString::fromLatin1(texts::systemFolder) +
+                                  primaryName(*ComboBox1) +
                                   QString::fromLatin1(texts::programExtension));
         OleContainer1->doVerb();
     } catch (const EOleSysError&) {

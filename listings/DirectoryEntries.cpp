@@ -6,6 +6,7 @@
 #include "io/TextCodec.h"
 #include "lists/storage/ByteList.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -73,7 +74,7 @@ QByteArray shownName(QByteArray name)
 
 void appendShownName(ByteList& list, QByteArrayView name)
 {
-    if (name.contains('\r') || name.contains('\n'))
+    if (std::any_of(name.begin(), name.end(), [](char c) { return c == '\r' || c == '\n'; }))
         list.append(shownName(name.toByteArray()));
     else
         list.append(name);

@@ -23,15 +23,15 @@ void listFolders(TForm1& form, const QString& request)
 {
     form.DirectoryListBox1.setDirectory(request, &form.dialogs());
     listing::writeAndLoad(form.DirectoryListBox1.items(&form.dialogs()),
-                          QString::fromLatin1(listingTexts::directoryListFile),
-                          form.ComboBox1->items(), &form.dialogs(), form.files());
+                          QString::fromLatin1(listingTexts::directoryListFile), form.primaryList(),
+                          &form.dialogs(), form.files());
 }
 
 void listFiles(TForm1& form, const QString& request)
 {
     form.FileListBox1.applyRequest(request, &form.dialogs());
     listing::writeAndLoad(form.FileListBox1.items(),
-                          QString::fromLatin1(listingTexts::fileListFile), form.ComboBox1->items(),
+                          QString::fromLatin1(listingTexts::fileListFile), form.primaryList(),
                           &form.dialogs(), form.files());
 }
 

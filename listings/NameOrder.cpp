@@ -8,7 +8,8 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <cstring>
+#include <compare>
+#include <cstdint>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -41,11 +42,14 @@ template <typename Work> std::vector<qsizetype> inParts(qsizetype count, Work&& 
 
 // The C locale's caseless order is QString's: UTF-16 units compared one by one after case
 // folding, where a low surrogate after a high one stands for the folded character of the pair.
-// Each folded unit becomes three bytes, high first, so the bytes of two keys compare as that.
-QByteArray cKey(QStringView text)
+// The keys of a part of the names, back to back: each name's folded units.
+struct CKeys {
+    std::vector<char32_t> units;
+    std::vector<size_t> starts; // per name of the part, and one past the last
+};
+
+void appendCKey(QStringView text, std::vector<char32_t>& units)
 {
-    QByteArray key(text.size() * 3, Qt::Uninitialized);
-    char* out = key.data();
     char16_t last = 0;
     for (const QChar character : text) {
         const char16_t unit = character.unicode();
@@ -53,37 +57,75 @@ QByteArray cKey(QStringView text)
         if (QChar::isLowSurrogate(unit) && QChar::isHighSurrogate(last))
             c = QChar::surrogateToUcs4(last, unit);
         last = unit;
-        c = QChar::toCaseFolded(c);
-        *out++ = char(c >> 16);
-        *out++ = char(c >> 8);
-        *out++ = char(c);
+        units.push_back(unit < 0x80 ? (unit >= 'A' && unit <= 'Z' ? c + 32 : c)
+                                    : QChar::toCaseFolded(c));
     }
-    return key;
 }
 
-int compareBytes(const QByteArray& a, const QByteArray& b)
+// A name's place in the sort: its first three folded units packed high first (21 bits each;
+// a shorter key is padded with 0, which no file name holds), so most comparisons look at one
+// number; equal numbers go on to the whole keys.
+struct CItem {
+    std::uint64_t head;
+    qsizetype name;
+    const char32_t* key;
+    std::uint32_t length;
+};
+
+std::uint64_t headOf(const char32_t* key, std::uint32_t length)
 {
-    const int common = std::memcmp(a.constData(), b.constData(), size_t(qMin(a.size(), b.size())));
-    return common != 0 ? common : a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+    std::uint64_t head = 0;
+    for (std::uint32_t i = 0; i < 3; ++i)
+        head = (head << 21) | (i < length ? std::uint64_t(key[i]) : 0);
+    return head;
 }
 
-// Sorts `order` by `compare(a, b)` (negative, 0, positive), then by the names' bytes: the parts
-// at once, then merged.
-template <typename Compare>
-void sortOrder(std::vector<qsizetype>& order, const std::vector<QByteArrayView>& names,
-               Compare compare)
+// Sorts `items` by `less`: the parts at once, then merged.
+template <typename Item, typename Less> void sortInParts(std::vector<Item>& items, Less less)
 {
-    const auto less = [&](qsizetype a, qsizetype b) {
-        const int collated = compare(a, b);
-        return collated != 0 ? collated < 0 : names[a] < names[b];
-    };
     const std::vector<qsizetype> bounds =
-        inParts(qsizetype(order.size()), [&](qsizetype begin, qsizetype end) {
-            std::sort(order.begin() + begin, order.begin() + end, less);
+        inParts(qsizetype(items.size()), [&](qsizetype begin, qsizetype end) {
+            std::sort(items.begin() + begin, items.begin() + end, less);
         });
     for (size_t part = 1; part + 1 < bounds.size(); ++part)
-        std::inplace_merge(order.begin(), order.begin() + bounds[part],
-                           order.begin() + bounds[part + 1], less);
+        std::inplace_merge(items.begin(), items.begin() + bounds[part],
+                           items.begin() + bounds[part + 1], less);
+}
+
+std::vector<qsizetype> cOrder(const std::vector<QByteArrayView>& names)
+{
+    const qsizetype count = qsizetype(names.size());
+    std::vector<CKeys> parts;
+    std::vector<CItem> items(static_cast<size_t>(count));
+    const std::vector<qsizetype> bounds = inParts(count, [](qsizetype, qsizetype) {});
+    parts.resize(bounds.size() - 1);
+    inParts(count, [&](qsizetype begin, qsizetype end) {
+        CKeys& keys = parts[size_t(std::upper_bound(bounds.begin(), bounds.end() - 1, begin) -
+                                   bounds.begin() - 1)];
+        for (qsizetype i = begin; i < end; ++i) {
+            keys.starts.push_back(keys.units.size());
+            appendCKey(fileNameText(names[size_t(i)]), keys.units);
+        }
+        keys.starts.push_back(keys.units.size());
+        for (qsizetype i = begin; i < end; ++i) {
+            const size_t at = keys.starts[size_t(i - begin)];
+            const auto length = std::uint32_t(keys.starts[size_t(i - begin) + 1] - at);
+            const char32_t* key = keys.units.data() + at;
+            items[size_t(i)] = {headOf(key, length), i, key, length};
+        }
+    });
+    sortInParts(items, [&](const CItem& a, const CItem& b) {
+        if (a.head != b.head)
+            return a.head < b.head;
+        const auto keys = std::lexicographical_compare_three_way(a.key, a.key + a.length, b.key,
+                                                                 b.key + b.length);
+        return keys != 0 ? keys < 0 : names[size_t(a.name)] < names[size_t(b.name)];
+    });
+    std::vector<qsizetype> order;
+    order.reserve(items.size());
+    for (const CItem& item : items)
+        order.push_back(item.name);
+    return order;
 }
 
 } // namespace
@@ -91,30 +133,24 @@ void sortOrder(std::vector<qsizetype>& order, const std::vector<QByteArrayView>&
 std::vector<qsizetype> orderIgnoringCase(const std::vector<QByteArrayView>& names,
                                          const QLocale& locale)
 {
+    if (locale.language() == QLocale::C)
+        return cOrder(names);
+
     const qsizetype count = qsizetype(names.size());
+    // A collator serves one thread at a time: each part makes its own.
+    std::vector<std::optional<QCollatorSortKey>> keys(static_cast<size_t>(count));
+    inParts(count, [&](qsizetype begin, qsizetype end) {
+        QCollator collator(locale);
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        for (qsizetype i = begin; i < end; ++i)
+            keys[size_t(i)].emplace(collator.sortKey(fileNameText(names[size_t(i)])));
+    });
     std::vector<qsizetype> order(static_cast<size_t>(count));
     std::iota(order.begin(), order.end(), 0);
-
-    if (locale.language() == QLocale::C) {
-        std::vector<QByteArray> keys(static_cast<size_t>(count));
-        inParts(count, [&](qsizetype begin, qsizetype end) {
-            for (qsizetype i = begin; i < end; ++i)
-                keys[size_t(i)] = cKey(fileNameText(names[size_t(i)]));
-        });
-        sortOrder(order, names,
-                  [&](qsizetype a, qsizetype b) { return compareBytes(keys[a], keys[b]); });
-    } else {
-        // A collator serves one thread at a time: each part makes its own.
-        std::vector<std::optional<QCollatorSortKey>> keys(static_cast<size_t>(count));
-        inParts(count, [&](qsizetype begin, qsizetype end) {
-            QCollator collator(locale);
-            collator.setCaseSensitivity(Qt::CaseInsensitive);
-            for (qsizetype i = begin; i < end; ++i)
-                keys[size_t(i)].emplace(collator.sortKey(fileNameText(names[size_t(i)])));
-        });
-        sortOrder(order, names,
-                  [&](qsizetype a, qsizetype b) { return keys[a]->compare(*keys[b]); });
-    }
+    sortInParts(order, [&](qsizetype a, qsizetype b) {
+        const int collated = keys[size_t(a)]->compare(*keys[size_t(b)]);
+        return collated != 0 ? collated < 0 : names[size_t(a)] < names[size_t(b)];
+    });
     return order;
 }
 

@@ -63,6 +63,12 @@ void LazyLayout::rebuildAll()
     const QFontMetricsF metrics(document()->defaultFont());
     m_lineHeight = metrics.height();
     m_charWidth = std::max<qreal>(1, metrics.averageCharWidth());
+    // Lines laid out for another width must not outlive it: the caret's moves read them.
+    for (const int number : m_laidOut) {
+        const QTextBlock block = document()->findBlockByNumber(number);
+        if (block.isValid() && block.layout() != nullptr)
+            block.layout()->clearLayout();
+    }
     const int count = document()->blockCount();
     m_heights.assign(std::size_t(count), 0);
     m_states.assign(std::size_t(count), State::Estimated);
@@ -177,7 +183,10 @@ void LazyLayout::giveBackLines() const
         if (std::find(m_laidOut.begin() + qsizetype(drop), m_laidOut.end(), number) !=
             m_laidOut.end())
             continue;
-        document()->findBlockByNumber(number).layout()->clearLayout();
+        // In the middle of an edit the numbers may name no block yet.
+        const QTextBlock block = document()->findBlockByNumber(number);
+        if (block.isValid() && block.layout() != nullptr)
+            block.layout()->clearLayout();
         m_states[std::size_t(number)] = State::Measured;
     }
     m_laidOut.erase(m_laidOut.begin(), m_laidOut.begin() + qsizetype(drop));

@@ -18,6 +18,7 @@
 void TForm1::createTimer1()
 {
     Timer1 = new TTimer(this, std::numeric_limits<int>::max(), m_clock);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(registryTexts::timerInitialInterval);
     Timer1->setOnTimer([this] { deliverTick(); });
 }

@@ -45,7 +45,7 @@ public:
                 key = key << 8 | m_byteClass[p[i]];
             }
             if (!m_utf8 || high < 0x80)
-                return count == 0 ? 0 : key << (8 * (8 - count));
+                return count == 0 ? 0 : key << (8 * (8 - count)); // a shift by 64 is undefined
         }
         return keyFromBytesAt(text, offset);
     }

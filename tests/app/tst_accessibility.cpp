@@ -5,6 +5,7 @@
 #include "fields/FieldEdit.h"
 #include "fields/TComboBox.h"
 #include "lists/storage/ListModel.h"
+#include "support/FormControls.h"
 #include "support/TestWorkspace.h"
 #include "support/WindowFixture.h"
 
@@ -182,8 +183,8 @@ void TestAccessibility::fieldIsAComboBoxWhoseListHoldsTheEntries()
     window.showAndActivate();
     TForm1& form = window.form();
     for (const QByteArray& entry : {QByteArray("apple"), QByteArray("pear"), QByteArray("plum")})
-        form.ComboBox1->items().append(entry);
-    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(form.ComboBox1);
+        controls::ComboBox1(form)->items().append(entry);
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(controls::ComboBox1(form));
     QCOMPARE(field->role(), QAccessible::ComboBox);
     QCOMPARE(field->text(QAccessible::Name), u"Field 1"_qs);
     QVERIFY(field->state().collapsed);
@@ -197,8 +198,8 @@ void TestAccessibility::fieldIsAComboBoxWhoseListHoldsTheEntries()
     QCOMPARE(field->indexOfChild(field->child(2)), 2);
 
     DropListener listener;
-    WindowFixture::press(*form.ComboBox1, Qt::Key_Down, Qt::AltModifier);
-    QVERIFY(form.ComboBox1->popupList()->isVisible());
+    WindowFixture::press(*controls::ComboBox1(form), Qt::Key_Down, Qt::AltModifier);
+    QVERIFY(controls::ComboBox1(form)->popupList()->isVisible());
     QVERIFY(field->state().expanded);
     QVERIFY(!field->state().collapsed);
     QCOMPARE(list->childCount(), 3);
@@ -213,8 +214,8 @@ void TestAccessibility::fieldIsAComboBoxWhoseListHoldsTheEntries()
     QCOMPARE(names, (QStringList{u"apple"_qs, u"pear"_qs, u"plum"_qs}));
     QCOMPARE(listener.take(), QStringList{u"expanded"_qs});
 
-    QTest::keyClick(form.ComboBox1->popupList(), Qt::Key_Down);
-    QTest::keyClick(form.ComboBox1->popupList(), Qt::Key_Down);
+    QTest::keyClick(controls::ComboBox1(form)->popupList(), Qt::Key_Down);
+    QTest::keyClick(controls::ComboBox1(form)->popupList(), Qt::Key_Down);
     QCOMPARE(listener.take(), (QStringList{u"selected apple"_qs, u"focus apple"_qs,
                                            u"selected pear"_qs, u"focus pear"_qs}));
     QVERIFY(list->child(1)->state().selected);
@@ -223,11 +224,11 @@ void TestAccessibility::fieldIsAComboBoxWhoseListHoldsTheEntries()
     QVERIFY(list->child(1)->rect().intersects(list->rect()));
 
     // A tick's append while the list is open: the new entry is an item too.
-    form.ComboBox1->items().append("quince");
+    controls::ComboBox1(form)->items().append("quince");
     QCOMPARE(list->childCount(), 4);
     QCOMPARE(list->child(3)->text(QAccessible::Name), u"quince"_qs);
 
-    QTest::keyClick(form.ComboBox1->popupList(), Qt::Key_Escape);
+    QTest::keyClick(controls::ComboBox1(form)->popupList(), Qt::Key_Escape);
     QVERIFY(field->state().collapsed);
     QCOMPARE(listener.take(), QStringList{u"collapsed"_qs});
 }
@@ -237,15 +238,15 @@ void TestAccessibility::fieldsAreAnnouncedByTheirHints()
     WindowFixture window;
     window.showAndActivate();
     TForm1& form = window.form();
-    QCOMPARE(accessibleName(form.ComboBox1), u"Field 1"_qs);
-    QCOMPARE(accessibleName(form.ComboBox1->lineEdit()), u"Field 1"_qs);
-    QCOMPARE(accessibleName(form.ComboBox2), u"Field 2"_qs);
-    QCOMPARE(accessibleName(form.ComboBox2->lineEdit()), u"Field 2"_qs);
-    QCOMPARE(accessibleName(form.SpeedButton1), u"Data Take..."_qs);
-    QCOMPARE(accessibleName(form.SpeedButton2), u"New Data Take..."_qs);
+    QCOMPARE(accessibleName(controls::ComboBox1(form)), u"Field 1"_qs);
+    QCOMPARE(accessibleName(controls::ComboBox1(form)->lineEdit()), u"Field 1"_qs);
+    QCOMPARE(accessibleName(controls::ComboBox2(form)), u"Field 2"_qs);
+    QCOMPARE(accessibleName(controls::ComboBox2(form)->lineEdit()), u"Field 2"_qs);
+    QCOMPARE(accessibleName(controls::SpeedButton1(form)), u"Data Take..."_qs);
+    QCOMPARE(accessibleName(controls::SpeedButton2(form)), u"New Data Take..."_qs);
     // The name stays when the field's text changes.
-    WindowFixture::type(*form.ComboBox1, u"apple"_qs);
-    QCOMPARE(accessibleName(form.ComboBox1->lineEdit()), u"Field 1"_qs);
+    WindowFixture::type(*controls::ComboBox1(form), u"apple"_qs);
+    QCOMPARE(accessibleName(controls::ComboBox1(form)->lineEdit()), u"Field 1"_qs);
 }
 
 void TestAccessibility::fieldIsReadAndEditedAsEditableText()
@@ -253,7 +254,7 @@ void TestAccessibility::fieldIsReadAndEditedAsEditableText()
     WindowFixture window;
     window.showAndActivate();
     TForm1& form = window.form();
-    FieldEdit* edit = form.ComboBox1->lineEdit();
+    FieldEdit* edit = controls::ComboBox1(form)->lineEdit();
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(edit);
     QVERIFY(face);
     QCOMPARE(face->role(), QAccessible::EditableText);
@@ -261,7 +262,7 @@ void TestAccessibility::fieldIsReadAndEditedAsEditableText()
     QVERIFY(face->state().editable);
     QVERIFY(face->state().focusable);
 
-    WindowFixture::type(*form.ComboBox1, u"apple"_qs);
+    WindowFixture::type(*controls::ComboBox1(form), u"apple"_qs);
     QVERIFY(face->state().focused);
     QCOMPARE(face->text(QAccessible::Value), u"apple"_qs);
     QAccessibleTextInterface* text = face->textInterface();
@@ -270,8 +271,8 @@ void TestAccessibility::fieldIsReadAndEditedAsEditableText()
     QCOMPARE(text->cursorPosition(), 5);
     QCOMPARE(text->selectionCount(), 0);
 
-    WindowFixture::press(*form.ComboBox1, Qt::Key_Left, Qt::ShiftModifier);
-    WindowFixture::press(*form.ComboBox1, Qt::Key_Left, Qt::ShiftModifier);
+    WindowFixture::press(*controls::ComboBox1(form), Qt::Key_Left, Qt::ShiftModifier);
+    WindowFixture::press(*controls::ComboBox1(form), Qt::Key_Left, Qt::ShiftModifier);
     QCOMPARE(text->cursorPosition(), 3);
     QCOMPARE(text->selectionCount(), 1);
     int start = -1;
@@ -299,7 +300,7 @@ void TestAccessibility::fieldIsReadAndEditedAsEditableText()
     QCOMPARE(face->text(QAccessible::Value), u"bigapple"_qs);
     editable->replaceText(3, 8, u" pear"_qs);
     QCOMPARE(edit->text(), u"big pear"_qs);
-    WindowFixture::press(*form.ComboBox1, Qt::Key_Z, Qt::ControlModifier);
+    WindowFixture::press(*controls::ComboBox1(form), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(edit->text(), u"bigapple"_qs);
     editable->deleteText(0, 3);
     QCOMPARE(edit->text(), u"apple"_qs);
@@ -318,20 +319,20 @@ void TestAccessibility::fieldTellsAListenerOfEditsAndCaretMoves()
     WindowFixture window;
     window.showAndActivate();
     TForm1& form = window.form();
-    FieldEdit* edit = form.ComboBox1->lineEdit();
-    WindowFixture::type(*form.ComboBox1, u"a"_qs);
+    FieldEdit* edit = controls::ComboBox1(form)->lineEdit();
+    WindowFixture::type(*controls::ComboBox1(form), u"a"_qs);
     Listener listener(edit);
 
-    WindowFixture::type(*form.ComboBox1, u"b"_qs);
+    WindowFixture::type(*controls::ComboBox1(form), u"b"_qs);
     QCOMPARE(listener.take(), QStringList({u"inserted b at 1"_qs, u"caret 2"_qs}));
-    WindowFixture::press(*form.ComboBox1, Qt::Key_Left);
+    WindowFixture::press(*controls::ComboBox1(form), Qt::Key_Left);
     QCOMPARE(listener.take(), QStringList({u"caret 1"_qs}));
-    WindowFixture::press(*form.ComboBox1, Qt::Key_Right, Qt::ShiftModifier);
+    WindowFixture::press(*controls::ComboBox1(form), Qt::Key_Right, Qt::ShiftModifier);
     QCOMPARE(listener.take(), QStringList({u"selected 1-2"_qs, u"caret 2"_qs}));
-    WindowFixture::press(*form.ComboBox1, Qt::Key_Backspace);
+    WindowFixture::press(*controls::ComboBox1(form), Qt::Key_Backspace);
     QCOMPARE(listener.take(),
              QStringList({u"removed b at 1"_qs, u"selected -1--1"_qs, u"caret 1"_qs}));
-    WindowFixture::press(*form.ComboBox1, Qt::Key_Z, Qt::ControlModifier);
+    WindowFixture::press(*controls::ComboBox1(form), Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(listener.take().contains(u"inserted b at 1"_qs));
     edit->setText(u"pear"_qs);
     QCOMPARE(listener.take(),
@@ -349,7 +350,7 @@ void TestAccessibility::everyControlHasAName()
     QVERIFY(controls.size() >= 8);
     for (QWidget* control : controls) {
         // The holders are never shown.
-        if (control == form.OleContainer1 || control == form.OleContainer2 ||
+        if (control == controls::OleContainer1(form) || control == controls::OleContainer2(form) ||
             control->window() != &form)
             continue;
         // Scroll bars and the viewport of the notes editor are parts of it.
@@ -380,7 +381,7 @@ void TestAccessibility::everyMenuItemIsReadAsItsCaption()
                 walk(sub);
         }
     };
-    walk(form.MainMenu1);
+    walk(controls::MainMenu1(form));
     QVERIFY(items > 50);
 }
 

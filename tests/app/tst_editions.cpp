@@ -5,6 +5,7 @@
 #include "app/TStatusBar.h"
 #include "fields/FieldEdit.h"
 #include "fields/TComboBox.h"
+#include "support/FormControls.h"
 #include "support/TestWorkspace.h"
 #include "support/WindowFixture.h"
 
@@ -119,7 +120,7 @@ Outcome runSharedScript(Edition edition)
 QStringList menuBarCaptions(const TForm1& form)
 {
     QStringList captions;
-    for (const QAction* action : form.MainMenu1->actions())
+    for (const QAction* action : controls::MainMenu1(form)->actions())
         captions << action->text();
     return captions;
 }
@@ -164,7 +165,7 @@ void TestEditions::listFileCrossesEditions()
     for (Edition edition : {Edition::Basic, Edition::Full, Edition::Basic}) {
         WindowFixture window(edition);
         window.showAndActivate();
-        QCOMPARE(WindowFixture::entries(*window.form().ComboBox1),
+        QCOMPARE(WindowFixture::entries(*controls::ComboBox1(window.form())),
                  (QByteArrayList{"apple", "", "k\xc3\xb6rte"}));
         window.trigger("SaveFields1");
         QCOMPARE(workspace.readFile(u"Phrase.log"_qs), phrase);
@@ -213,7 +214,7 @@ void TestEditions::differences()
     QCOMPARE(form.findChild<QWidget*>(u"Image1"_qs) != nullptr, fullParts);
     QCOMPARE(form.findChild<QWidget*>(u"OleContainer2"_qs) != nullptr, fullParts);
     QCOMPARE(form.OpenDialog4.has_value(), fullParts);
-    QCOMPARE(form.Timer1 != nullptr, fullParts);
+    QCOMPARE(controls::Timer1(form) != nullptr, fullParts);
     QVERIFY(form.findChild<QWidget*>(u"OleContainer1"_qs));
     for (const char* name :
          {"OtherFileRunning1", "ConnectToWeb1", "AutomaticRegistration1", "On2", "Off2",
@@ -223,30 +224,31 @@ void TestEditions::differences()
     QCOMPARE(menuBarCaptions(form), menuBar);
     QCOMPARE(window.action("ools1")->menu()->actions().constLast()->text(), lastTool);
 
-    const QColor designed = form.ComboBox1->lineEdit()->palette().color(QPalette::Text);
-    WindowFixture::type(*form.ComboBox1, u"http://"_qs);
-    QCOMPARE(form.ComboBox1->lineEdit()->font().underline(), webRule);
-    QCOMPARE(form.ComboBox1->lineEdit()->palette().color(QPalette::Text) == QColor(0, 0, 255),
+    const QColor designed = controls::ComboBox1(form)->lineEdit()->palette().color(QPalette::Text);
+    WindowFixture::type(*controls::ComboBox1(form), u"http://"_qs);
+    QCOMPARE(controls::ComboBox1(form)->lineEdit()->font().underline(), webRule);
+    QCOMPARE(controls::ComboBox1(form)->lineEdit()->palette().color(QPalette::Text) ==
+                 QColor(0, 0, 255),
              webRule);
     for (int i = 0; i < 7; ++i)
-        WindowFixture::press(*form.ComboBox1, Qt::Key_Backspace);
+        WindowFixture::press(*controls::ComboBox1(form), Qt::Key_Backspace);
     if (!webRule)
-        QCOMPARE(form.ComboBox1->lineEdit()->palette().color(QPalette::Text), designed);
+        QCOMPARE(controls::ComboBox1(form)->lineEdit()->palette().color(QPalette::Text), designed);
 
     QCOMPARE(form.clientSize(), QSize(593, startHeight));
     window.trigger("On1");
     QCOMPARE(form.clientSize(), QSize(593, 110));
     window.trigger("Off1");
-    QCOMPARE(form.RichEdit1->geometry(), editorAtStart);
+    QCOMPARE(controls::RichEdit1(form)->geometry(), editorAtStart);
     window.dialogs.chooseFile(workspace.filePath(u"work/notes.txt"_qs));
     window.trigger("OpenAs1");
-    QVERIFY(form.RichEdit1->isVisible());
+    QVERIFY(controls::RichEdit1(form)->isVisible());
     QCOMPARE(form.clientSize(), QSize(593, editorOpenHeight));
-    const QRect button = form.SpeedButton1->geometry();
-    QCOMPARE(button.bottom() + 1 - form.RichEdit1->y(), rowsCovered);
-    QVERIFY(form.RichEdit1->geometry().intersects(button));
+    const QRect button = controls::SpeedButton1(form)->geometry();
+    QCOMPARE(button.bottom() + 1 - controls::RichEdit1(form)->y(), rowsCovered);
+    QVERIFY(controls::RichEdit1(form)->geometry().intersects(button));
     window.trigger("CloseEditor1");
-    QCOMPARE(form.RichEdit1->height(), 86);
+    QCOMPARE(controls::RichEdit1(form)->height(), 86);
     QCOMPARE(form.clientSize(), QSize(593, startHeight));
     QCOMPARE(window.dialogs.errors.size(), 0);
 }

@@ -6,6 +6,7 @@
 #include "fields/FieldEdit.h"
 #include "fields/TComboBox.h"
 #include "lists/storage/ListModel.h"
+#include "support/FormControls.h"
 #include "support/TestWorkspace.h"
 #include "support/WindowFixture.h"
 
@@ -119,7 +120,7 @@ void TestPalettes::fieldTextsAreReadable()
     WindowFixture window{Edition(edition)};
     window.showAndActivate();
     TForm1& form = window.form();
-    for (TComboBox* field : {form.ComboBox1, form.ComboBox2}) {
+    for (TComboBox* field : {controls::ComboBox1(form), controls::ComboBox2(form)}) {
         field->items().append("apple");
         field->items().append("pear");
     }
@@ -145,14 +146,14 @@ void TestPalettes::fieldTextsAreReadable()
                      field.objectName(), QLatin1String(when), text.name(), background.name())));
         field.hidePopup();
     };
-    check(*form.ComboBox1, "at start");
-    check(*form.ComboBox2, "at start");
-    WindowFixture::type(*form.ComboBox1, u"x"_qs);
-    WindowFixture::press(*form.ComboBox1, Qt::Key_Backspace);
-    QVERIFY(form.ComboBox1->text().isEmpty());
-    check(*form.ComboBox1, "emptied");
-    WindowFixture::type(*form.ComboBox1, u"zebra"_qs);
-    check(*form.ComboBox1, "typed after emptying");
+    check(*controls::ComboBox1(form), "at start");
+    check(*controls::ComboBox2(form), "at start");
+    WindowFixture::type(*controls::ComboBox1(form), u"x"_qs);
+    WindowFixture::press(*controls::ComboBox1(form), Qt::Key_Backspace);
+    QVERIFY(controls::ComboBox1(form)->text().isEmpty());
+    check(*controls::ComboBox1(form), "emptied");
+    WindowFixture::type(*controls::ComboBox1(form), u"zebra"_qs);
+    check(*controls::ComboBox1(form), "typed after emptying");
 }
 
 // Selected text in either field, as painted, stands out from the field's background; so does
@@ -166,7 +167,7 @@ void TestPalettes::selectionsStandOut()
     WindowFixture window{Edition(edition)};
     window.showAndActivate();
     TForm1& form = window.form();
-    for (TComboBox* field : {form.ComboBox1, form.ComboBox2}) {
+    for (TComboBox* field : {controls::ComboBox1(form), controls::ComboBox2(form)}) {
         WindowFixture::type(*field, u"WWWWWWWW"_qs);
         field->lineEdit()->selectAll();
         FieldEdit* edit = field->lineEdit();

@@ -9,6 +9,7 @@
 #include "fields/TComboBox.h"
 #include "io/TextCodec.h"
 #include "lists/storage/ListModel.h"
+#include "support/FormControls.h"
 #include "support/TestWorkspace.h"
 #include "support/WindowFixture.h"
 
@@ -51,10 +52,11 @@ bool isPlain(const TComboBox& field)
 // Three pairs in the two fields; the primary field's list is then opened with its drop button.
 DropDownList* openPrimaryListOfThreePairs(TForm1& form)
 {
-    fill(*form.ComboBox1, {"first", "second", "third"});
-    fill(*form.ComboBox2, {"elso", "masodik", "harmadik"});
-    QTest::mouseClick(form.ComboBox1->findChild<QToolButton*>(u"dropButton"_qs), Qt::LeftButton);
-    return form.ComboBox1->popupList();
+    fill(*controls::ComboBox1(form), {"first", "second", "third"});
+    fill(*controls::ComboBox2(form), {"elso", "masodik", "harmadik"});
+    QTest::mouseClick(controls::ComboBox1(form)->findChild<QToolButton*>(u"dropButton"_qs),
+                      Qt::LeftButton);
+    return controls::ComboBox1(form)->popupList();
 }
 
 QToolButton* dropButton(const TComboBox& field)
@@ -177,14 +179,14 @@ void TestWindow::startupLoading()
     WindowFixture window;
     window.showAndActivate();
     TForm1& form = window.form();
-    QCOMPARE(form.ComboBox1->lineEdit()->text(), primaryText);
-    QCOMPARE(form.ComboBox2->lineEdit()->text(), secondaryText);
-    QCOMPARE(form.ComboBox1->items().size(), primaryEntries);
-    QCOMPARE(form.ComboBox2->items().size(), secondaryEntries);
-    QCOMPARE(form.ComboBox1->itemIndex(), primaryIndex);
+    QCOMPARE(controls::ComboBox1(form)->lineEdit()->text(), primaryText);
+    QCOMPARE(controls::ComboBox2(form)->lineEdit()->text(), secondaryText);
+    QCOMPARE(controls::ComboBox1(form)->items().size(), primaryEntries);
+    QCOMPARE(controls::ComboBox2(form)->items().size(), secondaryEntries);
+    QCOMPARE(controls::ComboBox1(form)->itemIndex(), primaryIndex);
     QCOMPARE(window.counter(), QString()); // no change event at start
     QVERIFY(window.dialogs.errors.isEmpty());
-    QVERIFY(form.ComboBox1->lineEdit()->hasFocus());
+    QVERIFY(controls::ComboBox1(form)->lineEdit()->hasFocus());
 }
 
 void TestWindow::loadsOnlyOnce()
@@ -194,7 +196,7 @@ void TestWindow::loadsOnlyOnce()
     WindowFixture window;
     window.showAndActivate();
     TForm1& form = window.form();
-    form.ComboBox1->items().append("added during the run");
+    controls::ComboBox1(form)->items().append("added during the run");
     m_workspace->writeFile(QStringLiteral("Phrase.log"), "changed\r\n");
 
     // The offscreen platform never re-activates on its own: deliver a second activation.
@@ -203,7 +205,7 @@ void TestWindow::loadsOnlyOnce()
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(&form, &activate);
 
-    QCOMPARE(WindowFixture::entries(*form.ComboBox1),
+    QCOMPARE(WindowFixture::entries(*controls::ComboBox1(form)),
              (QByteArrayList{"apple", "added during the run"}));
 }
 
@@ -211,12 +213,13 @@ void TestWindow::startupFailureGoesToErrorReport()
 {
     m_workspace->writeFile(QStringLiteral("Phrase.log"), "a\r\nb\r\nc\r\n");
     WindowFixture window;
-    window.form().ComboBox1->items().setCapacity({2, 100});
+    controls::ComboBox1(window.form())->items().setCapacity({2, 100});
     window.showAndActivate();
     QCOMPARE(window.dialogs.errors.size(), 1);
     QCOMPARE(window.dialogs.errors[0].caption, u"tst_window"_qs);
     QCOMPARE(window.dialogs.errors[0].text, u"Unable to insert a line."_qs);
-    QCOMPARE(WindowFixture::entries(*window.form().ComboBox1), (QByteArrayList{"a", "b"}));
+    QCOMPARE(WindowFixture::entries(*controls::ComboBox1(window.form())),
+             (QByteArrayList{"a", "b"}));
 }
 
 void TestWindow::completionKeepsTypedLettersAndPairs()
@@ -224,29 +227,30 @@ void TestWindow::completionKeepsTypedLettersAndPairs()
     WindowFixture window;
     window.showAndActivate();
     TForm1& form = window.form();
-    fill(*form.ComboBox1, {"apple", "Apricot", "banana"});
-    fill(*form.ComboBox2, {"alma", "sargabarack", "banan"});
-    QSignalSpy changes(form.ComboBox1, &TComboBox::changed);
-    FieldEdit* edit = form.ComboBox1->lineEdit();
+    fill(*controls::ComboBox1(form), {"apple", "Apricot", "banana"});
+    fill(*controls::ComboBox2(form), {"alma", "sargabarack", "banan"});
+    QSignalSpy changes(controls::ComboBox1(form), &TComboBox::changed);
+    FieldEdit* edit = controls::ComboBox1(form)->lineEdit();
 
-    WindowFixture::type(*form.ComboBox1, u"a"_qs);
+    WindowFixture::type(*controls::ComboBox1(form), u"a"_qs);
     QCOMPARE(edit->text(), u"apple"_qs);
     QCOMPARE(edit->selectedText(), u"pple"_qs);
-    QCOMPARE(form.ComboBox1->itemIndex(), 0);
-    QCOMPARE(form.ComboBox2->lineEdit()->text(), u"alma"_qs);
+    QCOMPARE(controls::ComboBox1(form)->itemIndex(), 0);
+    QCOMPARE(controls::ComboBox2(form)->lineEdit()->text(), u"alma"_qs);
     QCOMPARE(window.counter(), kCounter + u"0"_qs);
     QCOMPARE(changes.size(), 1);
 
-    WindowFixture::type(*form.ComboBox1, u"p"_qs); // same entry stays chosen: nothing raised
+    WindowFixture::type(*controls::ComboBox1(form),
+                        u"p"_qs); // same entry stays chosen: nothing raised
     QCOMPARE(edit->text(), u"apple"_qs);
     QCOMPARE(edit->selectedText(), u"ple"_qs);
     QCOMPARE(changes.size(), 1);
 
-    WindowFixture::type(*form.ComboBox1, u"r"_qs);
+    WindowFixture::type(*controls::ComboBox1(form), u"r"_qs);
     QCOMPARE(edit->text(), u"apricot"_qs);
     QCOMPARE(edit->selectedText(), u"icot"_qs);
-    QCOMPARE(form.ComboBox1->itemIndex(), 1);
-    QCOMPARE(form.ComboBox2->lineEdit()->text(), u"sargabarack"_qs);
+    QCOMPARE(controls::ComboBox1(form)->itemIndex(), 1);
+    QCOMPARE(controls::ComboBox2(form)->lineEdit()->text(), u"sargabarack"_qs);
     QCOMPARE(window.counter(), kCounter + u"1"_qs);
     QCOMPARE(changes.size(), 2);
 }
@@ -256,23 +260,23 @@ void TestWindow::typingPastLastMatchEmptiesPartner()
     WindowFixture window;
     window.showAndActivate();
     TForm1& form = window.form();
-    fill(*form.ComboBox1, {"one", "two", "three"});
-    fill(*form.ComboBox2, {"egy", "ketto", "harom"});
-    form.ComboBox1->setItemIndex(2);
-    form.ComboBox2->setItemIndex(2);
-    form.ComboBox1->lineEdit()->setFocus();
-    form.ComboBox1->lineEdit()->end(false);
+    fill(*controls::ComboBox1(form), {"one", "two", "three"});
+    fill(*controls::ComboBox2(form), {"egy", "ketto", "harom"});
+    controls::ComboBox1(form)->setItemIndex(2);
+    controls::ComboBox2(form)->setItemIndex(2);
+    controls::ComboBox1(form)->lineEdit()->setFocus();
+    controls::ComboBox1(form)->lineEdit()->end(false);
 
-    WindowFixture::type(*form.ComboBox1, u"x"_qs);
-    QCOMPARE(form.ComboBox1->lineEdit()->text(), u"threex"_qs);
-    QCOMPARE(form.ComboBox1->itemIndex(), -1);
-    QCOMPARE(form.ComboBox2->lineEdit()->text(), QString());
+    WindowFixture::type(*controls::ComboBox1(form), u"x"_qs);
+    QCOMPARE(controls::ComboBox1(form)->lineEdit()->text(), u"threex"_qs);
+    QCOMPARE(controls::ComboBox1(form)->itemIndex(), -1);
+    QCOMPARE(controls::ComboBox2(form)->lineEdit()->text(), QString());
     QCOMPARE(window.counter(), kCounter + u"-1"_qs);
 
     // Typing into the secondary field leaves the typed primary text alone.
-    WindowFixture::type(*form.ComboBox2, u"q"_qs);
-    QCOMPARE(form.ComboBox2->lineEdit()->text(), u"q"_qs);
-    QCOMPARE(form.ComboBox1->lineEdit()->text(), u"threex"_qs);
+    WindowFixture::type(*controls::ComboBox2(form), u"q"_qs);
+    QCOMPARE(controls::ComboBox2(form)->lineEdit()->text(), u"q"_qs);
+    QCOMPARE(controls::ComboBox1(form)->lineEdit()->text(), u"threex"_qs);
     QCOMPARE(window.counter(), kCounter + u"-1"_qs);
 }
 
@@ -281,24 +285,24 @@ void TestWindow::backspaceAlwaysRaisesChange()
     WindowFixture window;
     window.showAndActivate();
     TForm1& form = window.form();
-    QSignalSpy changes(form.ComboBox1, &TComboBox::changed);
-    WindowFixture::press(*form.ComboBox1, Qt::Key_Backspace);
+    QSignalSpy changes(controls::ComboBox1(form), &TComboBox::changed);
+    WindowFixture::press(*controls::ComboBox1(form), Qt::Key_Backspace);
     QCOMPARE(changes.size(), 1);
     QCOMPARE(window.counter(), kCounter + u"-1"_qs);
 
-    fill(*form.ComboBox1, {"word"});
-    fill(*form.ComboBox2, {"szo"});
-    WindowFixture::type(*form.ComboBox1, u"w"_qs); // "word", "ord" selected
-    WindowFixture::press(*form.ComboBox1, Qt::Key_Backspace);
-    QCOMPARE(form.ComboBox1->lineEdit()->text(), u"w"_qs); // the selection went
-    QCOMPARE(form.ComboBox1->itemIndex(), -1);
-    QCOMPARE(form.ComboBox2->lineEdit()->text(), QString());
+    fill(*controls::ComboBox1(form), {"word"});
+    fill(*controls::ComboBox2(form), {"szo"});
+    WindowFixture::type(*controls::ComboBox1(form), u"w"_qs); // "word", "ord" selected
+    WindowFixture::press(*controls::ComboBox1(form), Qt::Key_Backspace);
+    QCOMPARE(controls::ComboBox1(form)->lineEdit()->text(), u"w"_qs); // the selection went
+    QCOMPARE(controls::ComboBox1(form)->itemIndex(), -1);
+    QCOMPARE(controls::ComboBox2(form)->lineEdit()->text(), QString());
     QCOMPARE(changes.size(), 3);
 
     // Any other edit from the keyboard raises it too.
-    form.ComboBox1->lineEdit()->home(false);
-    WindowFixture::press(*form.ComboBox1, Qt::Key_Delete);
-    QCOMPARE(form.ComboBox1->lineEdit()->text(), QString());
+    controls::ComboBox1(form)->lineEdit()->home(false);
+    WindowFixture::press(*controls::ComboBox1(form), Qt::Key_Delete);
+    QCOMPARE(controls::ComboBox1(form)->lineEdit()->text(), QString());
     QCOMPARE(changes.size(), 4);
 }
 
@@ -327,11 +331,11 @@ void TestWindow::arrowKeysChooseAndPair()
     window.showAndActivate();
     TForm1& form = window.form();
     for (int i = 0; i < primaryCount; ++i)
-        form.ComboBox1->items().append("p" + QByteArray::number(i));
+        controls::ComboBox1(form)->items().append("p" + QByteArray::number(i));
     for (int i = 0; i < secondaryCount; ++i)
-        form.ComboBox2->items().append("s" + QByteArray::number(i));
-    TComboBox& field = inPrimary ? *form.ComboBox1 : *form.ComboBox2;
-    TComboBox& partner = inPrimary ? *form.ComboBox2 : *form.ComboBox1;
+        controls::ComboBox2(form)->items().append("s" + QByteArray::number(i));
+    TComboBox& field = inPrimary ? *controls::ComboBox1(form) : *controls::ComboBox2(form);
+    TComboBox& partner = inPrimary ? *controls::ComboBox2(form) : *controls::ComboBox1(form);
     QSignalSpy changes(&field, &TComboBox::changed);
     for (int i = 0; i < downPresses; ++i)
         WindowFixture::press(field, Qt::Key_Down);
@@ -346,18 +350,19 @@ void TestWindow::mouseChoiceFromListRaisesChange()
     WindowFixture window;
     window.showAndActivate();
     TForm1& form = window.form();
-    QSignalSpy changes(form.ComboBox1, &TComboBox::changed);
+    QSignalSpy changes(controls::ComboBox1(form), &TComboBox::changed);
     DropDownList* list = openPrimaryListOfThreePairs(form);
     QVERIFY(list->isVisible());
     const QRect row = list->rowRect(2);
     QTest::mouseClick(list, Qt::LeftButton, {}, row.center());
     QVERIFY(!list->isVisible());
-    QCOMPARE(form.ComboBox1->lineEdit()->text(), u"third"_qs);
-    QCOMPARE(form.ComboBox2->lineEdit()->text(), u"harmadik"_qs);
+    QCOMPARE(controls::ComboBox1(form)->lineEdit()->text(), u"third"_qs);
+    QCOMPARE(controls::ComboBox2(form)->lineEdit()->text(), u"harmadik"_qs);
     QCOMPARE(changes.size(), 1);
 
     // Choosing the same entry again still raises the change event.
-    QTest::mouseClick(form.ComboBox1->findChild<QToolButton*>(u"dropButton"_qs), Qt::LeftButton);
+    QTest::mouseClick(controls::ComboBox1(form)->findChild<QToolButton*>(u"dropButton"_qs),
+                      Qt::LeftButton);
     QTest::mouseClick(list, Qt::LeftButton, {}, row.center());
     QCOMPARE(changes.size(), 2);
 }
@@ -367,33 +372,33 @@ void TestWindow::arrowKeysInOpenListChoose()
     WindowFixture window;
     window.showAndActivate();
     TForm1& form = window.form();
-    QSignalSpy changes(form.ComboBox1, &TComboBox::changed);
+    QSignalSpy changes(controls::ComboBox1(form), &TComboBox::changed);
     DropDownList* list = openPrimaryListOfThreePairs(form);
     QTest::keyClick(list, Qt::Key_Down);
-    QCOMPARE(form.ComboBox1->lineEdit()->text(), u"first"_qs);
-    QCOMPARE(form.ComboBox2->lineEdit()->text(), u"elso"_qs);
+    QCOMPARE(controls::ComboBox1(form)->lineEdit()->text(), u"first"_qs);
+    QCOMPARE(controls::ComboBox2(form)->lineEdit()->text(), u"elso"_qs);
     QCOMPARE(changes.size(), 1);
     QTest::keyClick(list, Qt::Key_Down);
-    QCOMPARE(form.ComboBox1->itemIndex(), 1);
-    QCOMPARE(form.ComboBox2->lineEdit()->text(), u"masodik"_qs);
+    QCOMPARE(controls::ComboBox1(form)->itemIndex(), 1);
+    QCOMPARE(controls::ComboBox2(form)->lineEdit()->text(), u"masodik"_qs);
     QCOMPARE(window.counter(), kCounter + u"1"_qs);
     QCOMPARE(changes.size(), 2);
     QTest::keyClick(list, Qt::Key_Up);
-    QCOMPARE(form.ComboBox1->lineEdit()->text(), u"first"_qs);
+    QCOMPARE(controls::ComboBox1(form)->lineEdit()->text(), u"first"_qs);
     QCOMPARE(changes.size(), 3);
     // The list stays open on the chosen entry; closing it keeps the choice.
     QVERIFY(list->isVisible());
     QCOMPARE(list->currentRow(), 0);
     QTest::keyClick(list, Qt::Key_Escape);
     QVERIFY(!list->isVisible());
-    QCOMPARE(form.ComboBox1->itemIndex(), 0);
+    QCOMPARE(controls::ComboBox1(form)->itemIndex(), 0);
     QCOMPARE(changes.size(), 3);
     // Alt with an arrow closes the list as it opens it, choosing nothing.
-    WindowFixture::press(*form.ComboBox1, Qt::Key_Down, Qt::AltModifier);
+    WindowFixture::press(*controls::ComboBox1(form), Qt::Key_Down, Qt::AltModifier);
     QVERIFY(list->isVisible());
     QTest::keyClick(list, Qt::Key_Up, Qt::AltModifier);
     QVERIFY(!list->isVisible());
-    QCOMPARE(form.ComboBox1->itemIndex(), 0);
+    QCOMPARE(controls::ComboBox1(form)->itemIndex(), 0);
     QCOMPARE(changes.size(), 3);
 }
 
@@ -407,17 +412,18 @@ void TestWindow::enterInOpenListChoosesOnlyAShownHighlight()
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_X); // typing goes on in the text box and closes the list
     QVERIFY(!list->isVisible());
-    QCOMPARE(form.ComboBox1->itemIndex(), -1);
-    const QString typed = form.ComboBox1->lineEdit()->text();
+    QCOMPARE(controls::ComboBox1(form)->itemIndex(), -1);
+    const QString typed = controls::ComboBox1(form)->lineEdit()->text();
 
     // Opened again with no entry chosen, the list highlights nothing, so Enter chooses nothing.
-    QSignalSpy changes(form.ComboBox1, &TComboBox::changed);
-    QTest::mouseClick(form.ComboBox1->findChild<QToolButton*>(u"dropButton"_qs), Qt::LeftButton);
+    QSignalSpy changes(controls::ComboBox1(form), &TComboBox::changed);
+    QTest::mouseClick(controls::ComboBox1(form)->findChild<QToolButton*>(u"dropButton"_qs),
+                      Qt::LeftButton);
     QVERIFY(list->isVisible());
     QTest::keyClick(list, Qt::Key_Return);
     QVERIFY(!list->isVisible());
-    QCOMPARE(form.ComboBox1->lineEdit()->text(), typed);
-    QCOMPARE(form.ComboBox1->itemIndex(), -1);
+    QCOMPARE(controls::ComboBox1(form)->lineEdit()->text(), typed);
+    QCOMPARE(controls::ComboBox1(form)->itemIndex(), -1);
     QCOMPARE(changes.size(), 0);
 }
 
@@ -440,12 +446,12 @@ void TestWindow::outsidePressClosesDroppedList()
     window.showAndActivate();
     TForm1& form = window.form();
     if (!emptyList) {
-        fill(*form.ComboBox1, {"first", "second", "third"});
-        form.ComboBox1->setItemIndex(1);
+        fill(*controls::ComboBox1(form), {"first", "second", "third"});
+        controls::ComboBox1(form)->setItemIndex(1);
     }
-    QSignalSpy changes(form.ComboBox1, &TComboBox::changed);
-    DropDownList* list = form.ComboBox1->popupList();
-    clickThroughWindow(dropButton(*form.ComboBox1));
+    QSignalSpy changes(controls::ComboBox1(form), &TComboBox::changed);
+    DropDownList* list = controls::ComboBox1(form)->popupList();
+    clickThroughWindow(dropButton(*controls::ComboBox1(form)));
     QVERIFY(list->isVisible());
     QCOMPARE(QApplication::activePopupWidget(), list);
 
@@ -454,13 +460,15 @@ void TestWindow::outsidePressClosesDroppedList()
     QWidget* pressed = nullptr;
     QPoint position;
     if (target == u"drop button") {
-        pressed = dropButton(*form.ComboBox1);
+        pressed = dropButton(*controls::ComboBox1(form));
         position = pressed->rect().center();
     } else if (target == u"menu bar") {
-        pressed = form.MainMenu1;
-        position = form.MainMenu1->actionGeometry(form.MainMenu1->actions().first()).center();
+        pressed = controls::MainMenu1(form);
+        position = controls::MainMenu1(form)
+                       ->actionGeometry(controls::MainMenu1(form)->actions().first())
+                       .center();
     } else if (target == u"Data Take") {
-        pressed = form.SpeedButton1;
+        pressed = controls::SpeedButton1(form);
         position = QPoint(pressed->width() / 2, pressed->height() - 1); // below the list
     } else {
         other.show();
@@ -469,7 +477,7 @@ void TestWindow::outsidePressClosesDroppedList()
         position = other.rect().center();
     }
     QVERIFY(!list->geometry().contains(pressed->mapToGlobal(position)));
-    QSignalSpy dataTake(form.SpeedButton1, &QPushButton::clicked);
+    QSignalSpy dataTake(controls::SpeedButton1(form), &QPushButton::clicked);
     // A hand's press and release are apart in time: what the press set going runs in between.
     QWidget* topLevel = pressed->window();
     const QPoint inWindow = pressed->mapTo(topLevel, position);
@@ -477,8 +485,8 @@ void TestWindow::outsidePressClosesDroppedList()
     QCoreApplication::processEvents();
     QVERIFY(!list->isVisible());
     QCOMPARE(changes.size(), 0);
-    QCOMPARE(form.ComboBox1->itemIndex(), emptyList ? -1 : 1);
-    QCOMPARE(form.ComboBox1->lineEdit()->text(), emptyList ? QString() : u"second"_qs);
+    QCOMPARE(controls::ComboBox1(form)->itemIndex(), emptyList ? -1 : 1);
+    QCOMPARE(controls::ComboBox1(form)->lineEdit()->text(), emptyList ? QString() : u"second"_qs);
     // The closing press goes on to what it fell on: the menu opens, the button is pressed; but
     // the drop button does not open the list again.
     QWidget* popup = QApplication::activePopupWidget();
@@ -488,7 +496,7 @@ void TestWindow::outsidePressClosesDroppedList()
     } else {
         QCOMPARE(popup, nullptr);
     }
-    QCOMPARE(form.SpeedButton1->isDown(), target == u"Data Take");
+    QCOMPARE(controls::SpeedButton1(form)->isDown(), target == u"Data Take");
     if (target == u"Data Take") { // the click asks for a pair; no answer is needed here
         window.dialogs.cancelPrompt();
         window.dialogs.cancelPrompt();
@@ -503,10 +511,10 @@ void TestWindow::droppedListKeysAndMouse()
     window.showAndActivate();
     TForm1& form = window.form();
     for (int i = 0; i < 100; ++i)
-        form.ComboBox1->items().append("entry " + QByteArray::number(i));
-    QSignalSpy changes(form.ComboBox1, &TComboBox::changed);
-    DropDownList* list = form.ComboBox1->popupList();
-    WindowFixture::press(*form.ComboBox1, Qt::Key_F4);
+        controls::ComboBox1(form)->items().append("entry " + QByteArray::number(i));
+    QSignalSpy changes(controls::ComboBox1(form), &TComboBox::changed);
+    DropDownList* list = controls::ComboBox1(form)->popupList();
+    WindowFixture::press(*controls::ComboBox1(form), Qt::Key_F4);
     QVERIFY(list->isVisible());
     QCOMPARE(list->visibleRows(), 8);
 
@@ -518,11 +526,11 @@ void TestWindow::droppedListKeysAndMouse()
                  {Qt::Key_PageUp, 92},  {Qt::Key_Home, 0},     {Qt::Key_Down, 1}};
     for (const auto& step : steps) {
         QTest::keyClick(list, step.key);
-        QCOMPARE(form.ComboBox1->itemIndex(), step.row);
+        QCOMPARE(controls::ComboBox1(form)->itemIndex(), step.row);
         QCOMPARE(list->currentRow(), step.row);
         QVERIFY(!list->rowRect(step.row).isEmpty());
     }
-    QCOMPARE(form.ComboBox1->lineEdit()->text(), u"entry 1"_qs);
+    QCOMPARE(controls::ComboBox1(form)->lineEdit()->text(), u"entry 1"_qs);
     QCOMPARE(changes.size(), 6);
 
     // The wheel scrolls without choosing; the row under the mouse is highlighted; a click
@@ -531,14 +539,14 @@ void TestWindow::droppedListKeysAndMouse()
                       QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(list, &wheel);
     QCOMPARE(list->topRow(), 3);
-    QCOMPARE(form.ComboBox1->itemIndex(), 1);
+    QCOMPARE(controls::ComboBox1(form)->itemIndex(), 1);
     const QRect row = list->rowRect(5);
     QTest::mouseMove(list, row.center());
     QCOMPARE(list->currentRow(), 5);
     QCOMPARE(changes.size(), 6);
     QTest::keyClick(list, Qt::Key_Return);
     QVERIFY(!list->isVisible());
-    QCOMPARE(form.ComboBox1->itemIndex(), 5);
+    QCOMPARE(controls::ComboBox1(form)->itemIndex(), 5);
     QCOMPARE(changes.size(), 7);
 }
 
@@ -560,7 +568,7 @@ void TestWindow::droppedListTakesFieldLook()
     WindowFixture window;
     window.showAndActivate();
     TForm1& form = window.form();
-    TComboBox& field = primary ? *form.ComboBox1 : *form.ComboBox2;
+    TComboBox& field = primary ? *controls::ComboBox1(form) : *controls::ComboBox2(form);
     if (webStyle)
         WindowFixture::type(field, u"http://"_qs);
     fill(field, {"zero", "one", "two"});
@@ -621,21 +629,21 @@ void TestWindow::altWithPrintableKeyIsNoText()
     WindowFixture window;
     window.showAndActivate();
     TForm1& form = window.form();
-    fill(*form.ComboBox1, {"xylophone"});
-    QSignalSpy spy(form.ComboBox1, &TComboBox::changed);
-    form.ComboBox1->lineEdit()->setFocus();
-    QTest::sendKeyEvent(QTest::Click, form.ComboBox1->lineEdit(), Qt::Key_X, u"x"_qs,
+    fill(*controls::ComboBox1(form), {"xylophone"});
+    QSignalSpy spy(controls::ComboBox1(form), &TComboBox::changed);
+    controls::ComboBox1(form)->lineEdit()->setFocus();
+    QTest::sendKeyEvent(QTest::Click, controls::ComboBox1(form)->lineEdit(), Qt::Key_X, u"x"_qs,
                         Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(form.ComboBox1->lineEdit()->text(), shown);
+    QCOMPARE(controls::ComboBox1(form)->lineEdit()->text(), shown);
     QCOMPARE(spy.size(), changes);
 
     // A menu's access key still opens it.
-    QTest::keyClick(form.ComboBox1->lineEdit(), Qt::Key_F, Qt::AltModifier);
+    QTest::keyClick(controls::ComboBox1(form)->lineEdit(), Qt::Key_F, Qt::AltModifier);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     QVERIFY(menu);
     QCOMPARE(menu->title(), u"&File"_qs);
     menu->close();
-    QCOMPARE(form.ComboBox1->lineEdit()->text(), shown);
+    QCOMPARE(controls::ComboBox1(form)->lineEdit()->text(), shown);
 }
 
 void TestWindow::longEntryKeepsItsWholeBytes_data()
@@ -660,26 +668,26 @@ void TestWindow::longEntryKeepsItsWholeBytes()
     window.showAndActivate();
     TForm1& form = window.form();
     const QByteArray partner = "partner" + entry;
-    fill(*form.ComboBox1, {"short", entry});
-    fill(*form.ComboBox2, {"rovid", partner});
-    WindowFixture::press(*form.ComboBox1, Qt::Key_Down);
-    WindowFixture::press(*form.ComboBox1, Qt::Key_Down); // chosen: shown, paired
-    QCOMPARE(form.ComboBox1->itemIndex(), 1);
-    QCOMPARE(form.ComboBox1->lineEdit()->text().size(), shownLength);
-    QVERIFY(entry.startsWith(form.ComboBox1->lineEdit()->text().toUtf8()));
-    QCOMPARE(form.ComboBox1->text(), entry);
-    QCOMPARE(form.ComboBox2->text(), partner);
+    fill(*controls::ComboBox1(form), {"short", entry});
+    fill(*controls::ComboBox2(form), {"rovid", partner});
+    WindowFixture::press(*controls::ComboBox1(form), Qt::Key_Down);
+    WindowFixture::press(*controls::ComboBox1(form), Qt::Key_Down); // chosen: shown, paired
+    QCOMPARE(controls::ComboBox1(form)->itemIndex(), 1);
+    QCOMPARE(controls::ComboBox1(form)->lineEdit()->text().size(), shownLength);
+    QVERIFY(entry.startsWith(controls::ComboBox1(form)->lineEdit()->text().toUtf8()));
+    QCOMPARE(controls::ComboBox1(form)->text(), entry);
+    QCOMPARE(controls::ComboBox2(form)->text(), partner);
 
     // Commands that take the text shown in the field take it whole: added, recorded.
     window.trigger("PrimaryField1");
-    QCOMPARE(form.ComboBox1->items().at(2), entry);
+    QCOMPARE(controls::ComboBox1(form)->items().at(2), entry);
     window.trigger("SaveActual1");
     QCOMPARE(form.Memo1.text(), entry + "\r\n<<<<TRANSLATE>>>  " + partner + "\r\n");
     QVERIFY(window.dialogs.errors.isEmpty());
 
     // Set from code, it is kept whole too.
-    form.ComboBox2->setText(entry);
-    QCOMPARE(form.ComboBox2->text(), entry);
+    controls::ComboBox2(form)->setText(entry);
+    QCOMPARE(controls::ComboBox2(form)->text(), entry);
 }
 
 void TestWindow::longEntryCompletedAndEdited()
@@ -689,20 +697,20 @@ void TestWindow::longEntryCompletedAndEdited()
     TForm1& form = window.form();
     const int limit = int(shownText::kFieldCharacters);
     const QByteArray entry = "Q" + QByteArray(limit + 100, 'u');
-    fill(*form.ComboBox1, {entry});
+    fill(*controls::ComboBox1(form), {entry});
 
     // Completion shows the typed letter and the beginning of the rest; the text is whole.
-    WindowFixture::type(*form.ComboBox1, u"q"_qs);
-    FieldEdit* edit = form.ComboBox1->lineEdit();
+    WindowFixture::type(*controls::ComboBox1(form), u"q"_qs);
+    FieldEdit* edit = controls::ComboBox1(form)->lineEdit();
     QCOMPARE(edit->text().size(), limit);
     QCOMPARE(edit->selectionStart(), 1);
-    QCOMPARE(form.ComboBox1->text(), "q" + entry.mid(1));
+    QCOMPARE(controls::ComboBox1(form)->text(), "q" + entry.mid(1));
 
     // Edited, the field's text is what it shows.
     edit->end(false);
-    WindowFixture::type(*form.ComboBox1, u"!"_qs);
+    WindowFixture::type(*controls::ComboBox1(form), u"!"_qs);
     QCOMPARE(edit->text().size(), limit + 1);
-    QCOMPARE(form.ComboBox1->text(), "q" + entry.mid(1, limit - 1) + "!");
+    QCOMPARE(controls::ComboBox1(form)->text(), "q" + entry.mid(1, limit - 1) + "!");
 }
 
 void TestWindow::codeChangesRaiseNothing()
@@ -710,18 +718,18 @@ void TestWindow::codeChangesRaiseNothing()
     WindowFixture window;
     window.showAndActivate();
     TForm1& form = window.form();
-    QSignalSpy changes(form.ComboBox1, &TComboBox::changed);
-    fill(*form.ComboBox1, {"a", "b", "c"});
-    form.ComboBox1->setItemIndex(1);
-    form.ComboBox1->setText("typed by code");
-    QCOMPARE(form.ComboBox1->itemIndex(), -1);
-    form.ComboBox1->setItemIndex(2);
-    form.ComboBox1->items().removeAt(0);
-    QCOMPARE(form.ComboBox1->itemIndex(), 1); // still "c"
-    form.ComboBox1->items().removeAt(1);
-    QCOMPARE(form.ComboBox1->itemIndex(), -1);
-    QCOMPARE(form.ComboBox1->lineEdit()->text(), u"c"_qs); // the text stays
-    form.ComboBox1->clear();
+    QSignalSpy changes(controls::ComboBox1(form), &TComboBox::changed);
+    fill(*controls::ComboBox1(form), {"a", "b", "c"});
+    controls::ComboBox1(form)->setItemIndex(1);
+    controls::ComboBox1(form)->setText("typed by code");
+    QCOMPARE(controls::ComboBox1(form)->itemIndex(), -1);
+    controls::ComboBox1(form)->setItemIndex(2);
+    controls::ComboBox1(form)->items().removeAt(0);
+    QCOMPARE(controls::ComboBox1(form)->itemIndex(), 1); // still "c"
+    controls::ComboBox1(form)->items().removeAt(1);
+    QCOMPARE(controls::ComboBox1(form)->itemIndex(), -1);
+    QCOMPARE(controls::ComboBox1(form)->lineEdit()->text(), u"c"_qs); // the text stays
+    controls::ComboBox1(form)->clear();
     QCOMPARE(changes.size(), 0);
     QCOMPARE(window.counter(), QString());
 }
@@ -731,25 +739,26 @@ void TestWindow::webColouring()
     WindowFixture window;
     window.showAndActivate();
     TForm1& form = window.form();
-    WindowFixture::type(*form.ComboBox1, u"http:/"_qs);
-    QVERIFY(!isWebStyle(*form.ComboBox1));
-    WindowFixture::type(*form.ComboBox1, u"/"_qs);
-    QVERIFY(isWebStyle(*form.ComboBox1));
-    WindowFixture::type(*form.ComboBox1, u"example.com"_qs); // stays while the address grows
-    QVERIFY(isWebStyle(*form.ComboBox1));
+    WindowFixture::type(*controls::ComboBox1(form), u"http:/"_qs);
+    QVERIFY(!isWebStyle(*controls::ComboBox1(form)));
+    WindowFixture::type(*controls::ComboBox1(form), u"/"_qs);
+    QVERIFY(isWebStyle(*controls::ComboBox1(form)));
+    WindowFixture::type(*controls::ComboBox1(form),
+                        u"example.com"_qs); // stays while the address grows
+    QVERIFY(isWebStyle(*controls::ComboBox1(form)));
     for (int i = 0; i < 18; ++i)
-        WindowFixture::press(*form.ComboBox1, Qt::Key_Backspace);
-    QVERIFY(isPlain(*form.ComboBox1));
+        WindowFixture::press(*controls::ComboBox1(form), Qt::Key_Backspace);
+    QVERIFY(isPlain(*controls::ComboBox1(form)));
 
-    WindowFixture::type(*form.ComboBox1, u"HTTP://"_qs);
-    QVERIFY(!isWebStyle(*form.ComboBox1));
-    form.ComboBox1->setText("");
+    WindowFixture::type(*controls::ComboBox1(form), u"HTTP://"_qs);
+    QVERIFY(!isWebStyle(*controls::ComboBox1(form)));
+    controls::ComboBox1(form)->setText("");
 
     // An entry longer than "http://" chosen from the list does not colour.
-    form.ComboBox1->items().append("http://example.com");
-    WindowFixture::press(*form.ComboBox1, Qt::Key_Down);
-    QCOMPARE(form.ComboBox1->lineEdit()->text(), u"http://example.com"_qs);
-    QVERIFY(!isWebStyle(*form.ComboBox1));
+    controls::ComboBox1(form)->items().append("http://example.com");
+    WindowFixture::press(*controls::ComboBox1(form), Qt::Key_Down);
+    QCOMPARE(controls::ComboBox1(form)->lineEdit()->text(), u"http://example.com"_qs);
+    QVERIFY(!isWebStyle(*controls::ComboBox1(form)));
 }
 
 void TestWindow::reducedEditionHasNoWebColouring()
@@ -757,10 +766,10 @@ void TestWindow::reducedEditionHasNoWebColouring()
     WindowFixture window(Edition::Basic);
     window.showAndActivate();
     TForm1& form = window.form();
-    const QColor designed = form.ComboBox1->lineEdit()->palette().color(QPalette::Text);
-    WindowFixture::type(*form.ComboBox1, u"http://"_qs);
-    QCOMPARE(form.ComboBox1->lineEdit()->palette().color(QPalette::Text), designed);
-    QVERIFY(!form.ComboBox1->lineEdit()->font().underline());
+    const QColor designed = controls::ComboBox1(form)->lineEdit()->palette().color(QPalette::Text);
+    WindowFixture::type(*controls::ComboBox1(form), u"http://"_qs);
+    QCOMPARE(controls::ComboBox1(form)->lineEdit()->palette().color(QPalette::Text), designed);
+    QVERIFY(!controls::ComboBox1(form)->lineEdit()->font().underline());
     QCOMPARE(window.counter(), kCounter + u"-1"_qs); // pairing and counter still run
 }
 
@@ -781,46 +790,97 @@ void TestWindow::counterShowsAndHides()
     TForm1& form = window.form();
     QCOMPARE(form.clientSize(), QSize(593, startHeight));
     window.trigger("On1");
-    QVERIFY(form.StatusBar1->isVisible());
+    QVERIFY(controls::StatusBar1(form)->isVisible());
     QCOMPARE(form.clientSize(), QSize(593, 110));
     QCOMPARE(window.counter(), QString()); // showing it sets no text
     window.trigger("Off1");
     QCOMPARE(form.clientSize(), QSize(593, startHeight));
     // The counter text stays up to date while the bar is hidden.
-    WindowFixture::press(*form.ComboBox1, Qt::Key_Backspace);
+    WindowFixture::press(*controls::ComboBox1(form), Qt::Key_Backspace);
     QCOMPARE(window.counter(), kCounter + u"-1"_qs);
-    QVERIFY(!form.StatusBar1->isVisible());
+    QVERIFY(!controls::StatusBar1(form)->isVisible());
 }
 
 void TestWindow::controlsAtTheirPlaces()
 {
-    WindowFixture full;
+    // The window's numbers, control by control in creation order (later ones lie above earlier
+    // ones): the place in each edition (none: left out of the reduced edition), whether it shows
+    // at start, its font and its colours where it has its own.
     struct Place {
         const char* name;
-        QRect geometry;
+        QRect full;
+        QRect basic;
         bool visible;
+        const char* family = nullptr;
+        int pixels = 0;
+        QColor background = {};
+        QColor text = {};
     };
+    const QPalette desktop = QApplication::palette();
     const Place places[] = {
-        {"SpeedButton1", {0, 48, 593, 33}, true},    {"SpeedButton2", {0, 48, 593, 33}, false},
-        {"Image1", {0, 83, 593, 4}, true},           {"ComboBox1", {0, 0, 593, 25}, true},
-        {"ComboBox2", {0, 24, 593, 23}, true},       {"RichEdit1", {0, 80, 593, 81}, false},
-        {"OleContainer1", {168, 0, 25, 33}, false},  {"StatusBar1", {0, 80, 593, 30}, false},
-        {"OleContainer2", {336, 8, 121, 17}, false},
+        {"SpeedButton1", {0, 48, 593, 33}, {0, 48, 593, 33}, true},
+        {"SpeedButton2", {0, 48, 593, 33}, {0, 48, 593, 33}, false},
+        {"Image1", {0, 83, 593, 4}, {}, true},
+        {"ComboBox1",
+         {0, 0, 593, 25},
+         {0, 0, 593, 25},
+         true,
+         "Comic Sans MS",
+         12,
+         desktop.color(QPalette::ToolTipBase)},
+        {"ComboBox2",
+         {0, 24, 593, 23},
+         {0, 24, 593, 23},
+         true,
+         "Arial",
+         12,
+         desktop.color(QPalette::Highlight)},
+        {"RichEdit1", {0, 80, 593, 81}, {0, 72, 593, 86}, false},
+        {"OleContainer1", {168, 0, 25, 33}, {168, 0, 25, 33}, false},
+        {"StatusBar1",
+         {0, 80, 593, 30},
+         {0, 80, 593, 30},
+         false,
+         "Tahoma",
+         16,
+         QColor(236, 233, 216),
+         desktop.color(QPalette::ButtonText)},
+        {"OleContainer2", {336, 8, 121, 17}, {}, false},
     };
-    full.showAndActivate();
-    for (const Place& place : places) {
-        auto* widget = full.form().findChild<QWidget*>(QString::fromLatin1(place.name));
-        QVERIFY2(widget, place.name);
-        QCOMPARE(widget->geometry(), place.geometry);
-        QCOMPARE(widget->isVisible(), place.visible);
+    for (const Edition edition : {Edition::Full, Edition::Basic}) {
+        WindowFixture window(edition);
+        window.showAndActivate();
+        QWidget* client = window.form().centralWidget();
+        int stacked = -1;
+        for (const Place& place : places) {
+            const QRect geometry = edition == Edition::Full ? place.full : place.basic;
+            auto* widget = window.form().findChild<QWidget*>(QString::fromLatin1(place.name));
+            if (geometry.isNull()) {
+                QVERIFY2(!widget, place.name);
+                continue;
+            }
+            QVERIFY2(widget, place.name);
+            QCOMPARE(widget->geometry(), geometry);
+            QCOMPARE(widget->isVisible(), place.visible);
+            const int order = int(client->children().indexOf(widget));
+            QVERIFY2(order > stacked, place.name);
+            stacked = order;
+            auto* field = qobject_cast<TComboBox*>(widget);
+            QWidget* looks = field ? field->lineEdit() : widget;
+            if (place.family) {
+                QCOMPARE(looks->font().family(), QString::fromLatin1(place.family));
+                QCOMPARE(looks->font().pixelSize(), place.pixels);
+            }
+            if (place.background.isValid())
+                QCOMPARE(looks->palette().color(looks->backgroundRole()), place.background);
+            if (place.text.isValid())
+                QCOMPARE(looks->palette().color(looks->foregroundRole()), place.text);
+        }
+        QCOMPARE(controls::StatusBar1(window.form())->font().bold(), true);
+        QCOMPARE(controls::SpeedButton1(window.form())->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(controls::ComboBox1(window.form())->lineEdit()->cursor().shape(),
+                 Qt::PointingHandCursor);
     }
-    QCOMPARE(full.form().SpeedButton1->focusPolicy(), Qt::NoFocus);
-    QCOMPARE(full.form().ComboBox1->lineEdit()->cursor().shape(), Qt::PointingHandCursor);
-
-    WindowFixture basic(Edition::Basic);
-    QVERIFY(!basic.form().findChild<QWidget*>(u"Image1"_qs));
-    QVERIFY(!basic.form().findChild<QWidget*>(u"OleContainer2"_qs));
-    QCOMPARE(basic.form().RichEdit1->geometry(), QRect(0, 72, 593, 86));
 }
 
 void TestWindow::menuTree_data()
@@ -949,7 +1009,7 @@ void TestWindow::menuTree()
                     walk(action->menu()->actions(), itemPath);
             }
         };
-    walk(window.form().MainMenu1->actions(), QString());
+    walk(controls::MainMenu1(window.form())->actions(), QString());
     QCOMPARE(found, expected);
     QVERIFY(!window.action("CloseEditor1")->isEnabled());
     QVERIFY(window.action("Exit2")->isEnabled());
@@ -961,12 +1021,12 @@ void TestWindow::windowTexts()
     TForm1& form = window.form();
     QCOMPARE(form.windowTitle(),
              u"Word, Phrase, Slange, Sentence And Meaning Collector & Other... "_qs);
-    QCOMPARE(form.SpeedButton1->text(), u"Data Take..."_qs);
-    QCOMPARE(form.SpeedButton1->toolTip(), u"Data Take...."_qs);
-    QCOMPARE(form.SpeedButton2->text(), u"New Data Take..."_qs);
-    QCOMPARE(form.SpeedButton2->toolTip(), QString());
-    QCOMPARE(form.ComboBox1->lineEdit()->toolTip(), u"Field 1"_qs);
-    QCOMPARE(form.ComboBox2->lineEdit()->toolTip(), u"Field 2"_qs);
+    QCOMPARE(controls::SpeedButton1(form)->text(), u"Data Take..."_qs);
+    QCOMPARE(controls::SpeedButton1(form)->toolTip(), u"Data Take...."_qs);
+    QCOMPARE(controls::SpeedButton2(form)->text(), u"New Data Take..."_qs);
+    QCOMPARE(controls::SpeedButton2(form)->toolTip(), QString());
+    QCOMPARE(controls::ComboBox1(form)->lineEdit()->toolTip(), u"Field 1"_qs);
+    QCOMPARE(controls::ComboBox2(form)->lineEdit()->toolTip(), u"Field 2"_qs);
     QCOMPARE(kCounter, u"Entry/Registration Counter:  "_qs);
     QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);
     QVERIFY(!(form.windowFlags() & Qt::WindowMinimizeButtonHint));
@@ -980,16 +1040,16 @@ void TestWindow::unwritableCharacterTypedAsQuestionMark()
     WindowFixture window(Edition::Full, centralEuropean);
     window.showAndActivate();
     TForm1& form = window.form();
-    WindowFixture::type(*form.ComboBox1, u"ő中"_qs);
-    QCOMPARE(form.ComboBox1->lineEdit()->text(), u"ő?"_qs);
-    QCOMPARE(form.ComboBox1->text(), QByteArray("\xF5?"));
+    WindowFixture::type(*controls::ComboBox1(form), u"ő中"_qs);
+    QCOMPARE(controls::ComboBox1(form)->lineEdit()->text(), u"ő?"_qs);
+    QCOMPARE(controls::ComboBox1(form)->text(), QByteArray("\xF5?"));
 }
 
 void TestWindow::quitClosesWithoutSaving()
 {
     WindowFixture window;
     window.showAndActivate();
-    window.form().ComboBox1->items().append("unsaved");
+    controls::ComboBox1(window.form())->items().append("unsaved");
     window.trigger("Exit2");
     QVERIFY(!window.form().isVisible());
     QVERIFY(!m_workspace->exists(u"Phrase.log"_qs));
@@ -1017,7 +1077,7 @@ void TestWindow::grownWindowStaysOnScreen()
     m_workspace->writeFile(u"notes.txt"_qs, "a note\r\n");
     window.dialogs.chooseFile(QDir::current().absoluteFilePath(u"notes.txt"_qs));
     window.trigger("OpenAs1");
-    QVERIFY(form.RichEdit1->isVisible());
+    QVERIFY(controls::RichEdit1(form)->isVisible());
     const QRect after = form.frameGeometry();
     QVERIFY(after.height() > before.height());
     QVERIFY(area.contains(after));

@@ -89,6 +89,10 @@ void TestWindowStates::maximizeLeavesTheSizeAlone()
     QVERIFY(QTest::qWaitForWindowExposed(shown));
     const QSize size = shown->size();
     QVERIFY(shown->minimumSize() == shown->maximumSize());
+    // What the window asks of the window manager: a close button, no minimize or maximize.
+    const Qt::WindowFlags flags = shown->windowHandle()->flags();
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
 
     // As the title bar's button asks: through the window, not the widget.
     QWindow* handle = shown->windowHandle();

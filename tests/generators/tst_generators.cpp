@@ -9,6 +9,7 @@
 #include "io/IntegerConversion.h"
 #include "io/TextCodec.h"
 #include "lists/storage/ListModel.h"
+#include "support/FormControls.h"
 #include "support/TestWorkspace.h"
 #include "support/WindowFixture.h"
 
@@ -51,8 +52,8 @@ public:
         m_counter = window.counter();
     }
 
-    TComboBox& primary() const { return *window.form().ComboBox1; }
-    TComboBox& secondary() const { return *window.form().ComboBox2; }
+    TComboBox& primary() const { return *controls::ComboBox1(window.form()); }
+    TComboBox& secondary() const { return *controls::ComboBox2(window.form()); }
 
     // The entries a command added after the two loaded ones.
     QByteArrayList added() const { return WindowFixture::entries(primary()).mid(2); }
@@ -434,7 +435,7 @@ void TestGenerators::clockSeededWords()
     window.showAndActivate();
     window.dialogs.answerPrompt(QStringLiteral("255"));
     window.trigger("N8CharacterWords1");
-    const QByteArrayList words = WindowFixture::entries(*window.form().ComboBox1);
+    const QByteArrayList words = WindowFixture::entries(*controls::ComboBox1(window.form()));
     QCOMPARE(words.size(), 256);
     for (const QByteArray& word : words) {
         QCOMPARE(word.size(), 8);
@@ -756,7 +757,7 @@ void TestGenerators::busyCursorWhileACommandWorks()
     CursorWatch dialogs;
     TForm1 form(Edition::Full, dialogs, TextCodec::active());
     QList<int> whileAdding;
-    connect(&form.ComboBox1->items(), &QAbstractItemModel::rowsInserted, this,
+    connect(&controls::ComboBox1(form)->items(), &QAbstractItemModel::rowsInserted, this,
             [&] { whileAdding << overrideShape(); });
     const int none = -1;
     const int busy = Qt::WaitCursor;

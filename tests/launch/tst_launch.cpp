@@ -10,6 +10,7 @@
 #include "launch/StoredPackage.h"
 #include "launch/TOleContainer.h"
 #include "lists/storage/ListModel.h"
+#include "support/FormControls.h"
 #include "support/LauncherRecorder.h"
 #include "support/TestWorkspace.h"
 #include "support/WindowFixture.h"
@@ -268,7 +269,7 @@ void TestLaunch::writeUnder(const QString& name, const QByteArray& bytes) const
 Started TestLaunch::run(const char* command, const QByteArray& text)
 {
     m_recorder->started.clear();
-    m_window->form().ComboBox1->setText(text);
+    controls::ComboBox1(m_window->form())->setText(text);
     m_window->trigger(command);
     return m_recorder->started;
 }
@@ -615,7 +616,7 @@ void TestLaunch::plantedDesktopFilesDoNotCount()
 
 void TestLaunch::slotContract()
 {
-    TOleContainer& slot = *m_window->form().OleContainer1;
+    TOleContainer& slot = *controls::OleContainer1(m_window->form());
     QCOMPARE(slot.state(), TOleContainer::State::Package);
     QCOMPARE(slot.package().commandLine, QByteArray("C:\\WINDOWS\\NOTEPAD.EXE"));
 
@@ -683,7 +684,7 @@ void TestLaunch::knowFilesRun()
         program.isEmpty() ? Started()
                           : Started{QByteArrayList{"run", bin() + '/' + program} + arguments};
     QCOMPARE(run("RunAKnowFile1", text), expected);
-    QCOMPARE(int(m_window->form().OleContainer1->state()), state);
+    QCOMPARE(int(controls::OleContainer1(m_window->form())->state()), state);
 }
 
 void TestLaunch::runaFilesRelinksTheSlot()
@@ -691,7 +692,7 @@ void TestLaunch::runaFilesRelinksTheSlot()
     makeProgram(u"bin"_qs, u"gedit"_qs);
     makeProgram(u"bin"_qs, u"calc"_qs);
     makeProgram(u"own"_qs, u"calc"_qs);
-    TOleContainer& slot = *m_window->form().OleContainer1;
+    TOleContainer& slot = *controls::OleContainer1(m_window->form());
 
     QCOMPARE(run("RunaFiles1", "gedit"), (Started{{"run", bin() + "/gedit"}}));
     QCOMPARE(slot.linkedName(), u"c:\\windows\\system32\\gedit.exe"_qs);
@@ -726,7 +727,7 @@ void TestLaunch::emptyOrMissingNamesEmptyTheSlot()
     QFETCH(QByteArray, text);
     QDir().mkdir(u"sub"_qs);
     QCOMPARE(run(command.constData(), text), Started());
-    QCOMPARE(m_window->form().OleContainer1->state(), TOleContainer::State::Empty);
+    QCOMPARE(controls::OleContainer1(m_window->form())->state(), TOleContainer::State::Empty);
     // The package is gone: Notepad no longer starts.
     QCOMPARE(run("RunAKnowFile1", "notepad"), Started());
 }
@@ -775,7 +776,7 @@ void TestLaunch::specialBiddingRunsOrOpens()
     const QByteArray absolute =
         QFile::encodeName(QFileInfo(QFile::decodeName(path)).absoluteFilePath());
     QCOMPARE(run("Other2", text), (Started{{runs ? "run" : "open", absolute}}));
-    QCOMPARE(m_window->form().OleContainer1->state(), TOleContainer::State::Link);
+    QCOMPARE(controls::OleContainer1(m_window->form())->state(), TOleContainer::State::Link);
 }
 
 void TestLaunch::runOrOpenIsDecidedWhenStarted()
@@ -923,7 +924,7 @@ void TestLaunch::realLauncherThroughTheWindow()
     makeProgram(u"bin"_qs, u"browser"_qs, 0755,
                 "#!/bin/sh\nprintf '%s\\n' \"$@\" >" + QFile::encodeName(out) + ".tmp\n/bin/mv " +
                     QFile::encodeName(out) + ".tmp " + QFile::encodeName(out) + "\n");
-    m_window->form().ComboBox1->setText("http://example.org/a b;$(x)");
+    controls::ComboBox1(m_window->form())->setText("http://example.org/a b;$(x)");
     m_window->trigger("ConnectToWeb1");
     QTRY_VERIFY(QFileInfo::exists(out));
     QCOMPARE(m_workspace->readFile(out), QByteArray("http://example.org/a b;$(x)\n"));
@@ -937,7 +938,7 @@ void TestLaunch::realLauncherThroughTheWindow()
     m_workspace->writeFile(u"a\nhttp:x%.txt"_qs, "text");
     const QByteArray previous = qgetenv("PATH");
     qputenv("PATH", bin());
-    m_window->form().ComboBox1->setText("a\nhttp:x%.txt");
+    controls::ComboBox1(m_window->form())->setText("a\nhttp:x%.txt");
     m_window->trigger("Other2");
     qputenv("PATH", previous);
     QTRY_VERIFY(QFileInfo::exists(out));
@@ -976,7 +977,7 @@ void TestLaunch::chosenPathInTheFieldsCodePage()
     const QByteArray script = makeProgram(u"work"_qs, name);
     m_window->dialogs.chooseFile(QFile::decodeName(script));
     QCOMPARE(run("OtherFileRunning1", "x"), (Started{{"run", script}}));
-    const QByteArray entry = WindowFixture::entries(*form.ComboBox1).value(0);
+    const QByteArray entry = WindowFixture::entries(*controls::ComboBox1(form)).value(0);
     QVERIFY2(entry.endsWith(entryName), entry.constData());
     if (entryName.startsWith("/\xe8")) // the entry starts the file again
         QCOMPARE(run("Other2", entry), (Started{{"run", script}}));
@@ -1002,8 +1003,8 @@ void TestLaunch::otherFileRunning()
     const QByteArray script = makeProgram(u"work"_qs, u"go.bat"_qs);
     m_window->dialogs.chooseFile(QFile::decodeName(script));
     QCOMPARE(run("OtherFileRunning1", "x"), (Started{{"run", script}}));
-    QCOMPARE(WindowFixture::entries(*form.ComboBox1), QByteArrayList{script});
-    QCOMPARE(form.OleContainer1->state(), TOleContainer::State::Link);
+    QCOMPARE(WindowFixture::entries(*controls::ComboBox1(form)), QByteArrayList{script});
+    QCOMPARE(controls::OleContainer1(form)->state(), TOleContainer::State::Link);
     QCOMPARE(m_window->dialogs.fileRequests.value(0).filter, u"Batch Files (*.exe *.com *.bat)"_qs);
     QCOMPARE(m_window->dialogs.fileRequests.value(0).fileName, QString());
 
@@ -1011,14 +1012,14 @@ void TestLaunch::otherFileRunning()
     m_recorder->failRuns = true;
     m_window->dialogs.chooseFile(QFile::decodeName(script));
     QCOMPARE(run("OtherFileRunning1", "x"), (Started{{"run", script}}));
-    QCOMPARE(WindowFixture::entries(*form.ComboBox1), (QByteArrayList{script, script}));
+    QCOMPARE(WindowFixture::entries(*controls::ComboBox1(form)), (QByteArrayList{script, script}));
     QCOMPARE(m_window->dialogs.fileRequests.value(1).fileName, QFile::decodeName(script));
 
     // Not linked: nothing appended, nothing started, the slot empty.
     m_window->dialogs.chooseFile(m_workspace->filePath(u"work/gone.exe"_qs));
     QCOMPARE(run("OtherFileRunning1", "x"), Started());
-    QCOMPARE(WindowFixture::entries(*form.ComboBox1), (QByteArrayList{script, script}));
-    QCOMPARE(form.OleContainer1->state(), TOleContainer::State::Empty);
+    QCOMPARE(WindowFixture::entries(*controls::ComboBox1(form)), (QByteArrayList{script, script}));
+    QCOMPARE(controls::OleContainer1(form)->state(), TOleContainer::State::Empty);
 }
 
 void TestLaunch::otherFileRunningCancelled()
@@ -1026,15 +1027,15 @@ void TestLaunch::otherFileRunningCancelled()
     TForm1& form = m_window->form();
     m_window->dialogs.cancelFileDialog();
     QCOMPARE(run("OtherFileRunning1", "x"), Started());
-    QCOMPARE(form.OleContainer1->state(), TOleContainer::State::Package);
+    QCOMPARE(controls::OleContainer1(form)->state(), TOleContainer::State::Package);
 
     const QByteArray script = makeProgram(u"work"_qs, u"go.bat"_qs);
     m_window->dialogs.chooseFile(QFile::decodeName(script));
     run("OtherFileRunning1", "x");
     m_window->dialogs.cancelFileDialog();
     QCOMPARE(run("OtherFileRunning1", "x"), Started());
-    QCOMPARE(WindowFixture::entries(*form.ComboBox1), QByteArrayList{script});
-    QCOMPARE(form.OleContainer1->linkedName(), QFile::decodeName(script));
+    QCOMPARE(WindowFixture::entries(*controls::ComboBox1(form)), QByteArrayList{script});
+    QCOMPARE(controls::OleContainer1(form)->linkedName(), QFile::decodeName(script));
 }
 
 void TestLaunch::connectToWeb_data()
@@ -1073,14 +1074,15 @@ void TestLaunch::connectToWeb()
             part.replace("BIN", bin());
     }
     TForm1& form = m_window->form();
-    form.ComboBox1->items().append("earlier");
+    controls::ComboBox1(form)->items().append("earlier");
     QCOMPARE(run("ConnectToWeb1", text), started);
     QCOMPARE(run("ConnectToWeb1", text), started);
     // The text is appended after every start, successful or not; nothing else changes.
-    QCOMPARE(WindowFixture::entries(*form.ComboBox1), (QByteArrayList{"earlier", text, text}));
-    QCOMPARE(form.ComboBox2->items().size(), 0);
+    QCOMPARE(WindowFixture::entries(*controls::ComboBox1(form)),
+             (QByteArrayList{"earlier", text, text}));
+    QCOMPARE(controls::ComboBox2(form)->items().size(), 0);
     QVERIFY(!m_workspace->exists(u"Phrase.log"_qs));
-    QCOMPARE(form.OleContainer1->state(), TOleContainer::State::Package);
+    QCOMPARE(controls::OleContainer1(form)->state(), TOleContainer::State::Package);
 }
 
 void TestLaunch::shellMetacharactersStayOneArgument()
@@ -1094,14 +1096,14 @@ void TestLaunch::onlineContactStaysForNotepad()
     TForm1& form = m_window->form();
     // Missing page: nothing starts, the slot's package is gone.
     QCOMPARE(run("Contact1", "x"), Started());
-    QCOMPARE(form.OleContainer1->state(), TOleContainer::State::Empty);
+    QCOMPARE(controls::OleContainer1(form)->state(), TOleContainer::State::Empty);
     QCOMPARE(run("RunAKnowFile1", "np"), Started());
 
     m_workspace->writeFile(u"index.html"_qs, "<p>");
     const QByteArray page = QFile::encodeName(QDir::current().absoluteFilePath(u"index.html"_qs));
     const Started shown{{"run", bin() + "/browser", fileUri(page)}};
     QCOMPARE(run("Contact1", "x"), shown);
-    QCOMPARE(form.OleContainer1->linkedName(), u"index.html"_qs);
+    QCOMPARE(controls::OleContainer1(form)->linkedName(), u"index.html"_qs);
     QCOMPARE(run("RunAKnowFile1", "np"), shown);
     // The link was made in that folder; it still opens the same page from another.
     QDir().mkdir(u"elsewhere"_qs);
@@ -1111,7 +1113,7 @@ void TestLaunch::onlineContactStaysForNotepad()
     m_host->defaults.remove("text/html");
     QDir::setCurrent(u".."_qs);
     QCOMPARE(run("Contact1", "x"), Started());
-    QCOMPARE(form.OleContainer1->state(), TOleContainer::State::Empty);
+    QCOMPARE(controls::OleContainer1(form)->state(), TOleContainer::State::Empty);
 }
 
 void TestLaunch::contactPageIsNeverRun_data()
@@ -1149,7 +1151,7 @@ void TestLaunch::offlineContact()
 {
     TForm1& form = m_window->form();
     const QByteArrayList address =
-        splitWindowsCommandLine(form.OleContainer2->package().commandLine).mid(1);
+        splitWindowsCommandLine(controls::OleContainer2(form)->package().commandLine).mid(1);
     // The contact page's address is one argument after the browser.
     QCOMPARE(address.size(), 1);
     QVERIFY(!address[0].isEmpty() && !address[0].startsWith('-'));
@@ -1157,7 +1159,7 @@ void TestLaunch::offlineContact()
     QCOMPARE(run("OfflineContact1", "x"), once);
     run("Other2", ""); // the launch slot empties; the contact holder is its own
     QCOMPARE(run("OfflineContact1", "x"), once);
-    QCOMPARE(form.OleContainer2->state(), TOleContainer::State::Package);
+    QCOMPARE(controls::OleContainer2(form)->state(), TOleContainer::State::Package);
     m_recorder->failRuns = true;
     QCOMPARE(run("OfflineContact1", "x"), once); // a failed start shows nothing
 }
@@ -1180,11 +1182,12 @@ void TestLaunch::reducedEdition()
 {
     m_window = std::make_unique<WindowFixture>(Edition::Basic);
     TForm1& form = m_window->form();
-    QVERIFY(!form.OleContainer2);
+    QVERIFY(!controls::OleContainer2(form));
     QVERIFY(!form.OpenDialog4);
     QVERIFY(!m_window->action("OtherFileRunning1"));
     QCOMPARE(run("RunAKnowFile1", "np"), (Started{{"run", bin() + "/editor", "--new-window"}}));
-    QCOMPARE(form.OleContainer1->package().commandLine, QByteArray("C:\\WINDOWS\\NOTEPAD.EXE"));
+    QCOMPARE(controls::OleContainer1(form)->package().commandLine,
+             QByteArray("C:\\WINDOWS\\NOTEPAD.EXE"));
 }
 
 QTEST_MAIN(TestLaunch)

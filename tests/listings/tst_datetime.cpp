@@ -5,6 +5,7 @@
 #include "listings/DateTimeValue.h"
 #include "listings/FormatSettings.h"
 #include "lists/storage/ListModel.h"
+#include "support/FormControls.h"
 #include "support/TestWorkspace.h"
 #include "support/WindowFixture.h"
 
@@ -66,8 +67,10 @@ struct WindowState {
 WindowState stateOf(const WindowFixture& window)
 {
     const TForm1& form = window.form();
-    return {WindowFixture::entries(*form.ComboBox1), WindowFixture::entries(*form.ComboBox2),
-            form.ComboBox1->itemIndex(), form.ComboBox2->itemIndex(), window.counter()};
+    return {WindowFixture::entries(*controls::ComboBox1(form)),
+            WindowFixture::entries(*controls::ComboBox2(form)),
+            controls::ComboBox1(form)->itemIndex(), controls::ComboBox2(form)->itemIndex(),
+            window.counter()};
 }
 
 // Sets the locale variables of the environment while it lives; an empty value unsets one.
@@ -442,7 +445,7 @@ void TestDateTime::windowUnderTheCLocale()
     window.showAndActivate();
     FixedClock clock(at(2026, 12, 15, 4, 56, 7));
     window.trigger("DateTime1");
-    QCOMPARE(window.form().ComboBox1->text(), QByteArray("12/15/26 4:56:07 am"));
+    QCOMPARE(controls::ComboBox1(window.form())->text(), QByteArray("12/15/26 4:56:07 am"));
 }
 
 // Both fields hold lists with entry 1 chosen, so that a command that touched more than its
@@ -452,8 +455,8 @@ static void prepareWindow(TestWorkspace& workspace, WindowFixture& window)
     workspace.writeFile(QStringLiteral("Phrase.log"), "apple\r\npear\r\n");
     workspace.writeFile(QStringLiteral("Mean.log"), "alma\r\nkorte\r\n");
     window.showAndActivate();
-    WindowFixture::press(*window.form().ComboBox1, Qt::Key_Down);
-    QCOMPARE(window.form().ComboBox2->text(), QByteArray("korte"));
+    WindowFixture::press(*controls::ComboBox1(window.form()), Qt::Key_Down);
+    QCOMPARE(controls::ComboBox2(window.form())->text(), QByteArray("korte"));
     QCOMPARE(window.counter(), QStringLiteral("Entry/Registration Counter:  1"));
 }
 
@@ -481,13 +484,13 @@ void TestDateTime::commandReplacesOnlyItsFieldText()
     WindowFixture window;
     prepareWindow(workspace, window);
     TForm1& form = window.form();
-    TComboBox& target = intoPrimary ? *form.ComboBox1 : *form.ComboBox2;
-    TComboBox& other = intoPrimary ? *form.ComboBox2 : *form.ComboBox1;
+    TComboBox& target = intoPrimary ? *controls::ComboBox1(form) : *controls::ComboBox2(form);
+    TComboBox& other = intoPrimary ? *controls::ComboBox2(form) : *controls::ComboBox1(form);
     form.setFormatSettings(FormatSettings::fromLocale(QLocale(locale)));
     const QByteArray otherText = other.text();
     const WindowState before = stateOf(window);
-    QSignalSpy primaryChanges(form.ComboBox1, &TComboBox::changed);
-    QSignalSpy secondaryChanges(form.ComboBox2, &TComboBox::changed);
+    QSignalSpy primaryChanges(controls::ComboBox1(form), &TComboBox::changed);
+    QSignalSpy secondaryChanges(controls::ComboBox2(form), &TComboBox::changed);
 
     FixedClock clock(at(2024, 12, 14, 14, 57, 46, 200));
     window.trigger(command.constData());
@@ -523,8 +526,8 @@ void TestDateTime::localeChangeTakesTheSettingsAgain()
     window.trigger("DateTime1");
     window.trigger("imeCodeFormate1");
     const FormatSettings system = FormatSettings::fromSystem();
-    QCOMPARE(form.ComboBox1->text(), readableDateTime(valueAt(moment), system).toUtf8());
-    QCOMPARE(form.ComboBox2->text(),
+    QCOMPARE(controls::ComboBox1(form)->text(), readableDateTime(valueAt(moment), system).toUtf8());
+    QCOMPARE(controls::ComboBox2(form)->text(),
              dayNumberText(valueAt(moment).toDays(), system.decimalSeparator).toUtf8());
 }
 

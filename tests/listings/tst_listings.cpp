@@ -9,6 +9,7 @@
 #include "listings/TDirectoryListBox.h"
 #include "listings/TFileListBox.h"
 #include "lists/storage/ListModel.h"
+#include "support/FormControls.h"
 #include "support/TestWorkspace.h"
 #include "support/WindowFixture.h"
 
@@ -89,8 +90,8 @@ struct DriveC {
 
 struct Window : WindowFixture {
     Window() { showAndActivate(); }
-    TComboBox& primary() const { return *form().ComboBox1; }
-    TComboBox& secondary() const { return *form().ComboBox2; }
+    TComboBox& primary() const { return *controls::ComboBox1(form()); }
+    TComboBox& secondary() const { return *controls::ComboBox2(form()); }
     QByteArrayList primaryEntries() const { return entries(primary()); }
     QStringList errorTexts() const
     {
@@ -302,6 +303,9 @@ void TestListings::sortingMatchesTheCollator()
                      });
     sortIgnoringCase(names, collation);
     QCOMPARE(names, expected);
+    QByteArrayList none;
+    sortIgnoringCase(none, collation);
+    QVERIFY(none.isEmpty());
 }
 
 void TestListings::patternsThatMatchEveryName_data()

@@ -3,6 +3,7 @@
 
 #include "app/ErrorReport.h"
 #include "app/Lexmora.h"
+#include "support/FormControls.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,12 +22,12 @@ ListsFixture::ListsFixture(const QByteArray& phrase, const QByteArray& mean, Edi
 
 TComboBox& ListsFixture::primary() const
 {
-    return *form().ComboBox1;
+    return *controls::ComboBox1(form());
 }
 
 TComboBox& ListsFixture::secondary() const
 {
-    return *form().ComboBox2;
+    return *controls::ComboBox2(form());
 }
 
 QString ListsFixture::fullPath(const QString& name)

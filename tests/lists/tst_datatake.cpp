@@ -8,6 +8,7 @@
 #include "fields/TComboBox.h"
 #include "io/FileIO.h"
 #include "lists/storage/ListModel.h"
+#include "support/FormControls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -162,7 +163,7 @@ void TestDataTake::commandsAreWiredInBothEditions()
     // The wide button takes a pair in both editions.
     lists.dialogs().answerPrompt(u"a"_qs);
     lists.dialogs().answerPrompt(u"x"_qs);
-    QCOMPARE(clickWideButton(lists.form()), lists.form().SpeedButton1);
+    QCOMPARE(clickWideButton(lists.form()), controls::SpeedButton1(lists.form()));
     QCOMPARE(lists.workspace.readFile(u"Phrase.log"_qs), QByteArray("p\r\na\r\n"));
     QCOMPARE(lists.workspace.readFile(u"Mean.log"_qs), QByteArray("m\r\nx\r\n"));
 }
@@ -261,8 +262,8 @@ void TestDataTake::newDataTakeThenDataTake()
     const QSize clientBefore = form.clientSize();
 
     lists.window.trigger("N1");
-    QVERIFY(form.SpeedButton2->isVisible());
-    QCOMPARE(form.SpeedButton2->text(), u"New Data Take..."_qs);
+    QVERIFY(controls::SpeedButton2(form)->isVisible());
+    QCOMPARE(controls::SpeedButton2(form)->text(), u"New Data Take..."_qs);
     QCOMPARE(form.clientSize(), clientBefore);
     QCOMPARE(lists.primary().text(), QByteArray());
     QCOMPARE(lists.secondary().text(), QByteArray());
@@ -272,7 +273,7 @@ void TestDataTake::newDataTakeThenDataTake()
     // The new button lies over the old one and takes its clicks; it writes nothing.
     lists.dialogs().answerPrompt(u"n1"_qs);
     lists.dialogs().answerPrompt(u"t1"_qs);
-    QCOMPARE(clickWideButton(form), form.SpeedButton2);
+    QCOMPARE(clickWideButton(form), controls::SpeedButton2(form));
     QCOMPARE(lists.dialogs().prompts[0].caption, u"New Data Take"_qs);
     QCOMPARE(lists.dialogs().prompts[0].label, u"Field(1)"_qs);
     QCOMPARE(lists.dialogs().prompts[1].caption, u"New Data Take"_qs);
@@ -283,10 +284,10 @@ void TestDataTake::newDataTakeThenDataTake()
     // Ending it brings the old button back and keeps the new lists, which the data take then
     // writes over the old files.
     lists.window.trigger("CloseDataTake1");
-    QVERIFY(!form.SpeedButton2->isVisible());
+    QVERIFY(!controls::SpeedButton2(form)->isVisible());
     lists.dialogs().answerPrompt(u"n2"_qs);
     lists.dialogs().answerPrompt(u"t2"_qs);
-    QCOMPARE(clickWideButton(form), form.SpeedButton1);
+    QCOMPARE(clickWideButton(form), controls::SpeedButton1(form));
     QCOMPARE(lists.dialogs().prompts[2].caption, u"Data Take"_qs);
     QCOMPARE(lists.workspace.readFile(u"Phrase.log"_qs), QByteArray("n1\r\nn2\r\n"));
     QCOMPARE(lists.workspace.readFile(u"Mean.log"_qs), QByteArray("t1\r\nt2\r\n"));
@@ -296,7 +297,7 @@ void TestDataTake::newDataTakeThenDataTake()
     lists.window.trigger("CloseDataTake1");
     lists.dialogs().cancelPrompt();
     lists.dialogs().cancelPrompt();
-    QCOMPARE(clickWideButton(form), form.SpeedButton1);
+    QCOMPARE(clickWideButton(form), controls::SpeedButton1(form));
     QCOMPARE(lists.dialogs().prompts[4].caption, u"Data Take"_qs);
     QVERIFY(lists.dialogs().scriptDone());
 }

@@ -9,6 +9,7 @@
 #include "lists/ListTexts.h"
 #include "lists/storage/ListModel.h"
 #include "support/FileFaults.h"
+#include "support/FormControls.h"
 #include "support/TestWorkspace.h"
 #include "support/WindowFixture.h"
 
@@ -90,7 +91,7 @@ void TestSaveGuard::saveFieldsAsksWhereTheListIsNotItsFile()
         workspace.writeFile(phrase, phraseBytes);
     workspace.writeFile(u"Mean.log"_qs, lines(1000, 'm'));
     if (how == u"list full")
-        window.form().ComboBox1->items().setCapacity({10, 1000});
+        controls::ComboBox1(window.form())->items().setCapacity({10, 1000});
     window.showAndActivate();
     window.files.reads = FileFaults::Reads::Normal;
     window.dialogs.errors.clear();
@@ -119,8 +120,8 @@ void TestSaveGuard::saveFieldsAsksWhereTheListIsNotItsFile()
     if (asked)
         window.dialogs.answerYesNo(yes);
     if (how != u"list full")
-        window.form().ComboBox1->items().append("new");
-    window.form().ComboBox2->items().append("new meaning");
+        controls::ComboBox1(window.form())->items().append("new");
+    controls::ComboBox2(window.form())->items().append("new meaning");
     window.trigger("SaveFields1");
 
     QCOMPARE(window.dialogs.questions, asked ? QStringList{*asked} : QStringList{});
@@ -129,7 +130,7 @@ void TestSaveGuard::saveFieldsAsksWhereTheListIsNotItsFile()
     const bool written = !asked || yes;
     if (written) {
         QCOMPARE(workspace.readFile(phrase),
-                 listFile::writtenForm(window.form().ComboBox1->items().entries()));
+                 listFile::writtenForm(controls::ComboBox1(window.form())->items().entries()));
         QVERIFY(workspace.readFile(u"Mean.log"_qs).endsWith("new meaning\r\n"));
     } else { // neither file: the save asked about one and was told No
         QCOMPARE(workspace.readFile(phrase), phraseBefore);
@@ -160,7 +161,7 @@ void TestSaveGuard::cancelledOpenListAsksBeforeSavingOverIt()
     window.files.reads = FileFaults::Reads::Slow;
     window.trigger("OpenList1");
     window.files.reads = FileFaults::Reads::Normal;
-    const ListModel& list = window.form().ComboBox1->items();
+    const ListModel& list = controls::ComboBox1(window.form())->items();
     QVERIFY(list.size() > 0 && list.size() < words.count('\n'));
     const qint64 bytes = qint64(list.size()) * 13;
 

@@ -4,6 +4,7 @@
 #include "fields/TComboBox.h"
 #include "lists/storage/ListModel.h"
 #include "support/FileFaults.h"
+#include "support/FormControls.h"
 #include "support/TestWorkspace.h"
 #include "support/WindowFixture.h"
 
@@ -55,14 +56,15 @@ void TestStartLoad::eachListLoadsOnItsOwn()
     if (primaryFile == u"read error")
         window.files.reads = FileFaults::Reads::FailPartWay;
     if (primaryFile == u"too big")
-        window.form().ComboBox1->items().setCapacity({2, 100});
+        controls::ComboBox1(window.form())->items().setCapacity({2, 100});
     window.showAndActivate();
     window.files.reads = FileFaults::Reads::Normal;
 
-    QCOMPARE(WindowFixture::entries(*window.form().ComboBox2), (QByteArrayList{"m1", "m2"}));
-    QCOMPARE(WindowFixture::entries(*window.form().ComboBox1), primaryEntries);
-    QCOMPARE(window.form().ComboBox1->itemIndex(), -1);
-    QCOMPARE(window.form().ComboBox2->itemIndex(), -1);
+    QCOMPARE(WindowFixture::entries(*controls::ComboBox2(window.form())),
+             (QByteArrayList{"m1", "m2"}));
+    QCOMPARE(WindowFixture::entries(*controls::ComboBox1(window.form())), primaryEntries);
+    QCOMPARE(controls::ComboBox1(window.form())->itemIndex(), -1);
+    QCOMPARE(controls::ComboBox2(window.form())->itemIndex(), -1);
     if (error.isEmpty()) {
         QCOMPARE(window.dialogs.errors.size(), 0);
     } else {
@@ -92,7 +94,7 @@ void TestStartLoad::longLoadShowsProgressAndKeepsTypedKeys()
     bool tickRanDuringLoad = true;
     QByteArray textDuringLoad;
     window.dialogs.runDuringProgress([&] {
-        TComboBox& field = *window.form().ComboBox1;
+        TComboBox& field = *controls::ComboBox1(window.form());
         WindowFixture::press(field, Qt::Key_Escape);
         WindowFixture::type(field, QStringLiteral("x y"));
         WindowFixture::press(field, Qt::Key_Return);
@@ -113,12 +115,12 @@ void TestStartLoad::longLoadShowsProgressAndKeepsTypedKeys()
                                   QDir::current().absoluteFilePath(QStringLiteral("Mean.log")));
     QCOMPARE(request.total, phrase.size() + 3);
     QVERIFY(!request.cancellable);
-    QCOMPARE(WindowFixture::entries(*window.form().ComboBox1), lines);
+    QCOMPARE(WindowFixture::entries(*controls::ComboBox1(window.form())), lines);
     QCOMPARE(textDuringLoad, QByteArray());
     QVERIFY(!tickRanDuringLoad);
 
     QTRY_VERIFY(QFileInfo::exists(QStringLiteral("autoreg.log")));
-    QTRY_VERIFY(window.form().ComboBox1->text().endsWith("x yz"));
+    QTRY_VERIFY(controls::ComboBox1(window.form())->text().endsWith("x yz"));
 }
 
 QTEST_MAIN(TestStartLoad)

@@ -8,6 +8,7 @@
 #include "notes/EditorDocument.h"
 #include "notes/EditorLoading.h"
 #include "notes/NotesTexts.h"
+#include "support/FormControls.h"
 #include "support/TestWorkspace.h"
 #include "support/WindowFixture.h"
 
@@ -29,7 +30,7 @@ struct Notes {
     explicit Notes(Edition edition = Edition::Full) : window(edition) { window.showAndActivate(); }
 
     TForm1& form() const { return window.form(); }
-    QTextEdit& editor() const { return *window.form().RichEdit1; }
+    QTextEdit& editor() const { return *controls::RichEdit1(window.form()); }
     bool closeEnabled() const { return window.action("CloseEditor1")->isEnabled(); }
     // Opens `name` from the working directory, or cancels the dialog for a null name.
     void open(const QString& name)
@@ -147,7 +148,7 @@ void TestNotesEditor::openCancelledShowsTheEditor()
     QVERIFY(notes.errors().isEmpty());
 
     // Third in the tab order, after the two fields; Tab leaves it again.
-    WindowFixture::press(*notes.form().ComboBox2, Qt::Key_Tab);
+    WindowFixture::press(*controls::ComboBox2(notes.form()), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), &notes.editor());
     QTest::keyClick(&notes.editor(), Qt::Key_Tab);
     QVERIFY(notes.editor().document()->isEmpty());

@@ -6,6 +6,7 @@
 #include "lists/storage/ListModel.h"
 #include "registry/TTimer.h"
 #include "registry/TickReports.h"
+#include "support/FormControls.h"
 #include "support/ManualClock.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestWorkspace.h"
@@ -186,7 +187,7 @@ private slots:
         QFETCH(QString, report);
         WindowFixture window;
         window.showAndActivate();
-        TTimer& timer = *window.form().Timer1;
+        TTimer& timer = *controls::Timer1(window.form());
         QVERIFY(!timer.enabled());
         QCOMPARE(timer.interval(), 15000u);
         accept ? window.dialogs.answerPrompt(answer) : window.dialogs.cancelPrompt();
@@ -218,7 +219,7 @@ private slots:
     void basicEditionHasNoTimer()
     {
         WindowFixture window(Edition::Basic);
-        QCOMPARE(window.form().Timer1, nullptr);
+        QCOMPARE(controls::Timer1(window.form()), nullptr);
         QCOMPARE(window.action("On2"), nullptr);
         QCOMPARE(window.action("Off2"), nullptr);
     }
@@ -239,8 +240,8 @@ private slots:
         m_workspace->writeFile("Mean.log", "m\r\n");
         WindowFixture window;
         window.showAndActivate();
-        TComboBox& primary = *window.form().ComboBox1;
-        TComboBox& secondary = *window.form().ComboBox2;
+        TComboBox& primary = *controls::ComboBox1(window.form());
+        TComboBox& secondary = *controls::ComboBox2(window.form());
         const QByteArrayList primaryBefore = WindowFixture::entries(primary);
         const QString counter = window.counter();
 
@@ -274,14 +275,14 @@ private slots:
         QDir().mkdir("autoreg.log");
         WindowFixture window;
         window.showAndActivate();
-        TComboBox& primary = *window.form().ComboBox1;
+        TComboBox& primary = *controls::ComboBox1(window.form());
         primary.setText("x");
         window.dialogs.answerPrompt("10");
         window.trigger("On2");
         QTRY_VERIFY(primary.items().size() >= 10);
         window.trigger("Off2");
         QCOMPARE(window.dialogs.errors.size(), 1);
-        QCOMPARE(window.form().ComboBox2->items().size(), 0);
+        QCOMPARE(controls::ComboBox2(window.form())->items().size(), 0);
         QVERIFY(!m_workspace->exists("autoreg_2.log"));
         const QString expected =
             "Cannot create file \"" + QDir::current().absoluteFilePath("autoreg.log") + "\". ";
@@ -310,14 +311,14 @@ private slots:
     {
         WindowFixture window;
         window.showAndActivate();
-        TComboBox& primary = *window.form().ComboBox1;
+        TComboBox& primary = *controls::ComboBox1(window.form());
         primary.setText("t");
         window.dialogs.answerPrompt("10");
         window.trigger("On2");
         window.dialogs.runBeforeNextDialog([&] { QTRY_VERIFY(primary.items().size() >= 2); });
         window.dialogs.answerPrompt("P");
         window.dialogs.answerPrompt("S");
-        window.form().SpeedButton1->click();
+        controls::SpeedButton1(window.form())->click();
         window.trigger("Off2");
         const QByteArrayList entries = WindowFixture::entries(primary);
         QVERIFY(entries.indexOf("P") >= 2);
@@ -335,7 +336,7 @@ private slots:
         LoopingDialogs dialogs;
         ManualClock clock;
         TForm1 form(Edition::Full, dialogs, utf8(), fileio::FileSystem::host(), clock);
-        TComboBox& primary = *form.ComboBox1;
+        TComboBox& primary = *controls::ComboBox1(form);
         qsizetype atReport = -1, afterWaiting = -1;
         dialogs.whileOpen = [&](const QString&) {
             atReport = primary.items().size();
@@ -364,7 +365,7 @@ private slots:
     {
         LoopingDialogs dialogs;
         TForm1 form(Edition::Full, dialogs, utf8());
-        TComboBox& primary = *form.ComboBox1;
+        TComboBox& primary = *controls::ComboBox1(form);
         dialogs.whileOpen = [&](const QString&) { QTRY_VERIFY(primary.items().size() >= 2); };
         dialogs.script.answerPrompt("10");
         form.findChild<QAction*>("On2")->trigger();

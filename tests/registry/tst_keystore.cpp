@@ -8,6 +8,7 @@
 #include "registry/KeyStore.h"
 #include "registry/RememberedPair.h"
 #include "registry/TRegistry.h"
+#include "support/FormControls.h"
 #include "support/TestWorkspace.h"
 #include "support/WindowFixture.h"
 
@@ -394,7 +395,7 @@ private slots:
         setOrUnset("HOME", home);
         WindowFixture window;
         window.showAndActivate();
-        window.form().ComboBox1->setText("p");
+        controls::ComboBox1(window.form())->setText("p");
         window.trigger("WriteDatasFromRegistryDatabase1");
         window.trigger("ReadDatasFromRegistryDatabase1");
         if (store.isEmpty()) {
@@ -579,34 +580,36 @@ private slots:
 
         // Read before any Write empties both texts, and makes the program's key.
         window.trigger("ReadDatasFromRegistryDatabase1");
-        QCOMPARE(form.ComboBox1->text(), QByteArray());
-        QCOMPARE(form.ComboBox2->text(), QByteArray());
+        QCOMPARE(controls::ComboBox1(form)->text(), QByteArray());
+        QCOMPARE(controls::ComboBox2(form)->text(), QByteArray());
         QCOMPARE(storeFile::keys(), QByteArrayList({"Lexmora"}));
 
-        WindowFixture::press(*form.ComboBox1, Qt::Key_Down); // a change event sets the counter
-        form.ComboBox1->setText("p");
-        form.ComboBox2->setText("m!");
+        WindowFixture::press(*controls::ComboBox1(form),
+                             Qt::Key_Down); // a change event sets the counter
+        controls::ComboBox1(form)->setText("p");
+        controls::ComboBox2(form)->setText("m!");
         const QString counter = window.counter();
         QVERIFY(!counter.isEmpty());
         window.trigger("WriteDatasFromRegistryDatabase1");
         QCOMPARE(storeFile::keys(), QByteArrayList({"Lexmora", "Lexmora\\m!", "Lexmora\\p"}));
 
-        WindowFixture::press(*form.ComboBox1, Qt::Key_Down);
-        WindowFixture::press(*form.ComboBox1, Qt::Key_Down); // both fields choose entry 1
-        form.ComboBox1->setText("changed", TComboBox::Choice::Keep);
-        form.ComboBox2->setText("too", TComboBox::Choice::Keep);
+        WindowFixture::press(*controls::ComboBox1(form), Qt::Key_Down);
+        WindowFixture::press(*controls::ComboBox1(form),
+                             Qt::Key_Down); // both fields choose entry 1
+        controls::ComboBox1(form)->setText("changed", TComboBox::Choice::Keep);
+        controls::ComboBox2(form)->setText("too", TComboBox::Choice::Keep);
         const QString counterBeforeRead = window.counter();
-        QSignalSpy primaryChanges(form.ComboBox1, &TComboBox::changed);
-        QSignalSpy secondaryChanges(form.ComboBox2, &TComboBox::changed);
+        QSignalSpy primaryChanges(controls::ComboBox1(form), &TComboBox::changed);
+        QSignalSpy secondaryChanges(controls::ComboBox2(form), &TComboBox::changed);
         window.trigger("ReadDatasFromRegistryDatabase1");
-        QCOMPARE(form.ComboBox1->text(), QByteArray("p"));
-        QCOMPARE(form.ComboBox2->text(), QByteArray("m!"));
+        QCOMPARE(controls::ComboBox1(form)->text(), QByteArray("p"));
+        QCOMPARE(controls::ComboBox2(form)->text(), QByteArray("m!"));
         QCOMPARE(primaryChanges.count() + secondaryChanges.count(), 0);
         QCOMPARE(window.counter(), counterBeforeRead);
-        QCOMPARE(form.ComboBox1->itemIndex(), 1); // the chosen entries stay chosen
-        QCOMPARE(form.ComboBox2->itemIndex(), 1);
-        QCOMPARE(WindowFixture::entries(*form.ComboBox1), QByteArrayList({"p", "q"}));
-        QCOMPARE(WindowFixture::entries(*form.ComboBox2), QByteArrayList({"m", "n"}));
+        QCOMPARE(controls::ComboBox1(form)->itemIndex(), 1); // the chosen entries stay chosen
+        QCOMPARE(controls::ComboBox2(form)->itemIndex(), 1);
+        QCOMPARE(WindowFixture::entries(*controls::ComboBox1(form)), QByteArrayList({"p", "q"}));
+        QCOMPARE(WindowFixture::entries(*controls::ComboBox2(form)), QByteArrayList({"m", "n"}));
         QVERIFY(window.dialogs.errors.isEmpty());
     }
 
@@ -631,8 +634,8 @@ private slots:
         QFETCH(QByteArrayList, keys);
         WindowFixture window;
         window.showAndActivate();
-        window.form().ComboBox1->setText(primary);
-        window.form().ComboBox2->setText(secondary);
+        controls::ComboBox1(window.form())->setText(primary);
+        controls::ComboBox2(window.form())->setText(secondary);
         window.trigger("WriteDatasFromRegistryDatabase1");
         QVERIFY(window.dialogs.errors.isEmpty());
         QCOMPARE(storeFile::keys(), keys);
@@ -664,19 +667,19 @@ private slots:
         WindowFixture window;
         window.showAndActivate();
         TForm1& form = window.form();
-        form.ComboBox1->setText("p0");
-        form.ComboBox2->setText("s0");
+        controls::ComboBox1(form)->setText("p0");
+        controls::ComboBox2(form)->setText("s0");
         window.trigger("WriteDatasFromRegistryDatabase1");
 
-        form.ComboBox1->setText(primary);
-        form.ComboBox2->setText(secondary);
+        controls::ComboBox1(form)->setText(primary);
+        controls::ComboBox2(form)->setText(secondary);
         window.trigger("WriteDatasFromRegistryDatabase1");
         QCOMPARE(window.dialogs.errors.size(), 1);
         QCOMPARE(window.dialogs.errors.first().text, report);
         QCOMPARE(storeFile::keys(), keys);
         window.trigger("ReadDatasFromRegistryDatabase1");
-        QCOMPARE(form.ComboBox1->text(), QByteArray("p0"));
-        QCOMPARE(form.ComboBox2->text(), QByteArray("s0"));
+        QCOMPARE(controls::ComboBox1(form)->text(), QByteArray("p0"));
+        QCOMPARE(controls::ComboBox2(form)->text(), QByteArray("s0"));
     }
 
     // The program's key that cannot be made sends the field keys under the hive; a store that
@@ -690,20 +693,20 @@ private slots:
         QVERIFY(storeFile::exec("CREATE TRIGGER refuse BEFORE INSERT ON keys WHEN "
                                 "NEW.name IN (CAST('Lexmora' AS BLOB), CAST('bad' AS BLOB)) "
                                 "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
-        form.ComboBox1->setText("p");
-        form.ComboBox2->setText("s");
+        controls::ComboBox1(form)->setText("p");
+        controls::ComboBox2(form)->setText("s");
         window.trigger("WriteDatasFromRegistryDatabase1");
         QVERIFY(window.dialogs.errors.isEmpty());
         QCOMPARE(storeFile::keys(), QByteArrayList({"Other", "p", "s"}));
 
-        form.ComboBox1->setText("bad");
+        controls::ComboBox1(form)->setText("bad");
         window.trigger("WriteDatasFromRegistryDatabase1");
         QCOMPARE(window.dialogs.errors.size(), 1);
         QCOMPARE(window.dialogs.errors.first().text, QStringLiteral("Failed to create key bad."));
 
         window.trigger("ReadDatasFromRegistryDatabase1");
         QCOMPARE(window.dialogs.errors.size(), 1);
-        QCOMPARE(form.ComboBox1->text(), QByteArray("p"));
+        QCOMPARE(controls::ComboBox1(form)->text(), QByteArray("p"));
 
         QFile::remove(storeFile::path());
         QDir().mkpath(storeFile::path()); // cannot be opened at all
@@ -721,24 +724,24 @@ private slots:
         WindowFixture window;
         window.showAndActivate();
         TForm1& form = window.form();
-        form.ComboBox1->setText("p");
-        form.ComboBox2->setText("s");
+        controls::ComboBox1(form)->setText("p");
+        controls::ComboBox2(form)->setText("s");
         window.trigger("WriteDatasFromRegistryDatabase1");
         {
             const LockHolder lock;
             KeyStore::setBusyTimeoutMs(0); // any wait for the lock fails at once
-            form.ComboBox2->setText("");
+            controls::ComboBox2(form)->setText("");
             window.trigger("WriteDatasFromRegistryDatabase1");
-            form.ComboBox1->setText("");
+            controls::ComboBox1(form)->setText("");
             window.trigger("ReadDatasFromRegistryDatabase1");
             QVERIFY(window.dialogs.errors.isEmpty());
-            QCOMPARE(form.ComboBox1->text(), QByteArray("p"));
+            QCOMPARE(controls::ComboBox1(form)->text(), QByteArray("p"));
         }
 
         // The program's key is missing, and the lock goes while the command still runs: the
         // command that found the store busy ends there.
         QVERIFY(storeFile::exec("DELETE FROM keys"));
-        form.ComboBox2->setText("s2");
+        controls::ComboBox2(form)->setText("s2");
         KeyStore::setBusyTimeoutMs(400);
         {
             const LockHolder lock(700);
@@ -761,9 +764,9 @@ private slots:
         TRegistry(utf8()).CreateKey("\\x"); // the store is there
         window.dialogs.answerPrompt("40");
         window.trigger("On2");
-        form.ComboBox1->setText("p");
-        form.ComboBox2->setText("s");
-        form.ComboBox1->lineEdit()->setFocus();
+        controls::ComboBox1(form)->setText("p");
+        controls::ComboBox2(form)->setText("s");
+        controls::ComboBox1(form)->lineEdit()->setFocus();
 
         PaintCounter paints(form);
         int probes = 0;
@@ -784,8 +787,8 @@ private slots:
                     form.windowHandle(), QEvent::KeyRelease, Qt::Key_Z, Qt::NoModifier, u"z"_qs);
             }
             if (probes == 4) {
-                textMeanwhile = form.ComboBox1->text();
-                ticksMeanwhile = WindowFixture::entries(*form.ComboBox2).size();
+                textMeanwhile = controls::ComboBox1(form)->text();
+                ticksMeanwhile = WindowFixture::entries(*controls::ComboBox2(form)).size();
             }
             form.update();
         });
@@ -809,7 +812,7 @@ private slots:
         QCOMPARE(RememberedPair::process().primary, QByteArray("p"));
         QCOMPARE(RememberedPair::process().secondary, QByteArray("s"));
         // The held key arrives once the command is over.
-        QTRY_COMPARE(form.ComboBox1->text(), QByteArray("pz"));
+        QTRY_COMPARE(controls::ComboBox1(form)->text(), QByteArray("pz"));
         window.trigger("Off2");
     }
 

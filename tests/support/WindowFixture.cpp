@@ -7,6 +7,7 @@
 #include "fields/TComboBox.h"
 #include "io/TextCodec.h"
 #include "lists/storage/ListModel.h"
+#include "support/FormControls.h"
 
 #include <QAction>
 #include <QTest>
@@ -78,5 +79,5 @@ QByteArrayList WindowFixture::entries(const TComboBox& field)
 
 QString WindowFixture::counter() const
 {
-    return m_form->StatusBar1->simpleText();
+    return controls::StatusBar1(*m_form)->simpleText();
 }
