@@ -8,6 +8,7 @@
 #include "support/TestWorkspace.h"
 #include "support/WindowFixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
@@ -20,6 +21,7 @@ private slots:
     void eachListLoadsOnItsOwn_data();
     void eachListLoadsOnItsOwn();
     void longLoadShowsProgressAndKeepsTypedKeys();
+    void menuKeysTypedDuringLoadRunTheCommandAfter();
 };
 
 void TestStartLoad::eachListLoadsOnItsOwn_data()
@@ -121,6 +123,34 @@ void TestStartLoad::longLoadShowsProgressAndKeepsTypedKeys()
 
     QTRY_VERIFY(QFileInfo::exists(QStringLiteral("autoreg.log")));
     QTRY_VERIFY(controls::ComboBox1(window.form())->text().endsWith("x yz"));
+}
+
+// Keys that reach a menu wait too: Alt+T, Down five times and Return typed during the load open
+// "Tools", walk to "Save Fields..." and save once the load is over, through the shortcuts and the
+// menu as if typed then.
+void TestStartLoad::menuKeysTypedDuringLoadRunTheCommandAfter()
+{
+    TestWorkspace workspace;
+    workspace.writeFile(QStringLiteral("Phrase.log"), QByteArray(3 << 20, 'p') + "\n");
+    workspace.writeFile(QStringLiteral("Mean.log"), "m\n"); // saved with CR LF once saved
+    WindowFixture window;
+    bool menuOpenDuringLoad = true;
+    window.dialogs.runDuringProgress([&] {
+        TComboBox& field = *controls::ComboBox1(window.form());
+        WindowFixture::press(field, Qt::Key_T, Qt::AltModifier);
+        menuOpenDuringLoad = QApplication::activePopupWidget() != nullptr;
+        for (int i = 0; i < 5; ++i)
+            WindowFixture::press(field, Qt::Key_Down);
+        WindowFixture::press(field, Qt::Key_Return);
+    });
+    window.files.reads = FileFaults::Reads::Slow;
+    window.showAndActivate();
+    window.files.reads = FileFaults::Reads::Normal;
+    QCOMPARE(workspace.readFile(QStringLiteral("Mean.log")), QByteArray("m\n"));
+    QVERIFY(!menuOpenDuringLoad);
+
+    QTRY_COMPARE(workspace.readFile(QStringLiteral("Mean.log")), QByteArray("m\r\n"));
+    QCOMPARE(workspace.readFile(QStringLiteral("Phrase.log")), QByteArray(3 << 20, 'p') + "\r\n");
 }
 
 QTEST_MAIN(TestStartLoad)
