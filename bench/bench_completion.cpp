@@ -11,6 +11,7 @@
 //   build/bench/bench_completion [--huge | --capacity | entries] [runs]
 #include "fields/FieldEdit.h"
 #include "fields/TComboBox.h"
+#include "io/Exceptions.h"
 #include "io/TextCodec.h"
 #include "lists/ListFile.h"
 #include "lists/storage/ListModel.h"
@@ -176,7 +177,11 @@ template <typename Take> void words(qsizetype entries, Random& random, Take&& ta
 void fill(ListModel& model, qsizetype entries, Random& random)
 {
     ListModel::BulkAppend bulk(model);
-    words(entries, random, [&](const QByteArray& chunk) { bulk.appendLines(chunk); });
+    try {
+        words(entries, random, [&](const QByteArray& chunk) { bulk.appendLines(chunk); });
+    } catch (const EStringListError&) {
+        std::printf("  (the list is full at %lld entries)\n", static_cast<long long>(model.size()));
+    }
 }
 
 void writeListFile(const QString& fileName, qsizetype entries, Random& random)
@@ -298,7 +303,10 @@ void benchmark(qsizetype entries, int keys, int runs)
         field.clear();
     }
 
-    writeListFile(fileName, entries, random);
+    // A full list takes no more: the file leaves room for the entries appended below.
+    const qsizetype appended = std::min<qsizetype>(3'000'000, entries / 10);
+    const bool full = entries >= qsizetype(ByteList::kDefaultCapacity.entries);
+    writeListFile(fileName, full ? entries - appended : entries, random);
     Times readWall, clearing, deleting, appendWall, appendMain;
     FieldTimes afterRead, afterAppend;
     Times modelMatching, modelOther;
@@ -333,7 +341,6 @@ void benchmark(qsizetype entries, int keys, int runs)
         }
 
         {
-            const qsizetype appended = std::min<qsizetype>(3'000'000, entries / 10);
             IndexClock appendClock;
             appendMain.time([&] { fill(model, appended, random); });
             typeWords(field, random, afterAppend.completed, afterAppend.notCompleted,

@@ -3,7 +3,9 @@
 // words of 3 to 10 letters read at start (from the window shown to both lists loaded and
 // painted), "&Save Fields..." and "Data Take..." of both lists (from the command until the window
 // is painted again, with the real progress window), each beside `dd conv=fsync` copying the same
-// bytes, the same writes without the sync to disk, and a list read into the primary field. The
+// bytes, the same writes without the sync to disk, and a list read into the primary field; then,
+// in the full window, Down in Field 1 followed by Alt+T until the Tools menu is shown, "&Delete
+// Actual Registration..." and, last, "&Clear All Fields", each until painted. The
 // saves are given as median and worst over the runs, the others as wall time and processor
 // time, each with the machine's load beside it. The files are fresh, so they come from the page
 // cache.
@@ -12,6 +14,7 @@
 //   build/bench/bench_loadsave --huge        (100,000,000 per list: about 4.3 GB of memory)
 #include "BenchSupport.h"
 #include "app/Lexmora.h"
+#include "fields/FieldEdit.h"
 #include "fields/TComboBox.h"
 #include "io/FileIO.h"
 #include "io/TextCodec.h"
@@ -22,11 +25,19 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+
+// Qt's own way of offering a key to the shortcuts (the menu bar's Alt+letter) first, as a key
+// from the window system is; QTest uses it too.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k,
+                                               Qt::KeyboardModifiers mods, const QString& text,
+                                               bool autorep, ushort count);
 
 namespace {
 
@@ -123,6 +134,96 @@ void timeSaves(const char* what, int runs, TForm1& window, bench::AnsweringDialo
     std::fflush(stdout);
 }
 
+// A key pressed and released at the focus widget, shortcuts first.
+void pressKey(int key, Qt::KeyboardModifiers modifiers, const QString& text = {})
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return;
+    if (!qt_sendShortcutOverrideEvent(focus, 0, key, modifiers, text, false, 1)) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(focus, &press);
+    }
+    if (QWidget* now = QApplication::focusWidget()) {
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        QApplication::sendEvent(now, &release);
+    }
+}
+
+struct Timings {
+    std::vector<double> wall, cpu;
+    template <typename Step> void time(Step&& step)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const double cpu0 = cpuSeconds();
+        step();
+        wall.push_back(double(timer.nsecsElapsed()) / 1e6);
+        this->cpu.push_back((cpuSeconds() - cpu0) * 1e3);
+    }
+    void report(const char* what) const
+    {
+        std::printf("%-46s median %8.2f, worst %8.2f ms (processor %.2f, %.2f; load %s)\n", what,
+                    bench::median(wall), bench::worst(wall), bench::median(cpu), bench::worst(cpu),
+                    bench::machineLoad().constData());
+        std::fflush(stdout);
+    }
+};
+
+// The commands a user gives at once in the full window, each until the window is painted.
+void timeWindowCommands(TForm1& window, int runs)
+{
+    auto* tools = window.findChild<QMenu*>(QStringLiteral("ools1"));
+    // The offscreen platform activates the progress window when it shows, taking no focus or
+    // not, and leaves no window active when it goes: the menu bar's Alt keys then reach nothing.
+    if (QApplication::activeWindow() != &window) {
+        std::printf("(no window active after the loads: the main window is activated again)\n");
+        window.activateWindow();
+        for (int i = 0; i < 100 && QApplication::activeWindow() != &window; ++i)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    }
+    controls::ComboBox1(window)->lineEdit()->setFocus();
+    QCoreApplication::processEvents();
+    Timings down, menu, deletion, clearing;
+    int unopened = 0;
+    bool opened = false;
+    if (tools)
+        QObject::connect(tools, &QMenu::aboutToShow, [&opened] { opened = true; });
+    for (int run = 0; run < std::max(runs, 5); ++run) {
+        controls::ComboBox1(window)->lineEdit()->setFocus();
+        down.time([&] {
+            pressKey(Qt::Key_Down, Qt::NoModifier);
+            window.repaint();
+        });
+        opened = false;
+        menu.time([&] {
+            pressKey(Qt::Key_T, Qt::AltModifier, QStringLiteral("t"));
+            for (int i = 0; i < 1000 && !opened; ++i)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
+            QCoreApplication::processEvents(); // painted
+        });
+        unopened += opened ? 0 : 1;
+        pressKey(Qt::Key_Escape, Qt::NoModifier);
+        if (tools)
+            tools->hide();
+        QCoreApplication::processEvents();
+        deletion.time([&] {
+            window.Delete1Click();
+            window.repaint();
+        });
+    }
+    clearing.time([&] {
+        window.Exit1Click();
+        window.repaint();
+    });
+    down.report("Down in Field 1, until painted");
+    menu.report("then Alt+T, until the Tools menu is painted");
+    if (unopened > 0)
+        std::printf("  the menu did not open %d times\n", unopened);
+    deletion.report("Delete Actual Registration, until painted");
+    clearing.report("Clear All Fields, until painted");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -190,5 +291,7 @@ int main(int argc, char** argv)
     listFile::readList(controls::ComboBox1(window)->items(), QStringLiteral("Phrase.log"));
     QCoreApplication::processEvents();
     step.report("one list read into a full primary field");
+
+    timeWindowCommands(window, runs);
     return dialogs.errors == 0 ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 
 #include "io/TextCodec.h"
 
+#include <QHash>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -148,6 +149,23 @@ std::optional<richText::Rgb> brushColour(const QTextCharFormat& format, int prop
     if (brush.style() == Qt::NoBrush)
         return std::nullopt;
     return richText::Rgb(brush.color().rgb() & 0xffffff);
+}
+
+// A run's format with its font resolved against the editor's, so it names family and size.
+richText::CharFormat runFormat(const QTextCharFormat& format, const QFont& base)
+{
+    const QFont font = format.font().resolve(base);
+    richText::CharFormat run;
+    run.family = font.family();
+    run.halfPoints = font.pointSizeF() > 0 ? int(std::lround(font.pointSizeF() * 2))
+                                           : halfPointsForPixels(font.pixelSize());
+    run.bold = font.bold();
+    run.italic = font.italic();
+    run.underline = font.underline();
+    run.strikeOut = font.strikeOut();
+    run.colour = brushColour(format, QTextFormat::ForegroundBrush);
+    run.background = brushColour(format, QTextFormat::BackgroundBrush);
+    return run;
 }
 
 // Marks the blocks that go on with the paragraph before them.
@@ -337,6 +355,7 @@ std::size_t append(QTextDocument& target, const richText::Document& document, st
 richText::Document read(const QTextDocument& source)
 {
     const QFont base = source.defaultFont();
+    QHash<int, richText::CharFormat> formats;
     richText::Document document;
     document.paragraphs.clear();
     for (QTextBlock block = source.begin(); block.isValid(); block = block.next()) {
@@ -352,18 +371,12 @@ richText::Document read(const QTextDocument& source)
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())
                 continue;
-            const QTextCharFormat format = fragment.charFormat();
-            const QFont font = format.font().resolve(base);
-            richText::CharFormat run;
-            run.family = font.family();
-            run.halfPoints = font.pointSizeF() > 0 ? int(std::lround(font.pointSizeF() * 2))
-                                                   : halfPointsForPixels(font.pixelSize());
-            run.bold = font.bold();
-            run.italic = font.italic();
-            run.underline = font.underline();
-            run.strikeOut = font.strikeOut();
-            run.colour = brushColour(format, QTextFormat::ForegroundBrush);
-            run.background = brushColour(format, QTextFormat::BackgroundBrush);
+            // A document has few formats and many fragments: each format is resolved once.
+            const int index = fragment.charFormatIndex();
+            auto known = formats.constFind(index);
+            if (known == formats.cend())
+                known = formats.insert(index, runFormat(fragment.charFormat(), base));
+            const richText::CharFormat& run = *known;
             QString text = fragment.text();
             text.remove(QChar::ObjectReplacementCharacter); // pictures are not kept
             paragraph.append(text, run);
