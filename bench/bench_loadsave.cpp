@@ -182,7 +182,7 @@ void timeWindowCommands(TForm1& window, int runs)
         for (int i = 0; i < 100 && QApplication::activeWindow() != &window; ++i)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     }
-    window.ComboBox1->lineEdit()->setFocus();
+    controls::ComboBox1(window)->lineEdit()->setFocus();
     QCoreApplication::processEvents();
     Timings down, menu, deletion, clearing;
     int unopened = 0;
@@ -190,7 +190,7 @@ void timeWindowCommands(TForm1& window, int runs)
     if (tools)
         QObject::connect(tools, &QMenu::aboutToShow, [&opened] { opened = true; });
     for (int run = 0; run < std::max(runs, 5); ++run) {
-        window.ComboBox1->lineEdit()->setFocus();
+        controls::ComboBox1(window)->lineEdit()->setFocus();
         down.time([&] {
             pressKey(Qt::Key_Down, Qt::NoModifier);
             window.repaint();
