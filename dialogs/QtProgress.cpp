@@ -137,20 +137,19 @@ QtProgress::~QtProgress()
 
 void QtProgress::advance(qint64 done)
 {
-    if (!m_window) {
-        if (m_clock.now() - m_started < kShowAfterMs)
-            return;
+    const qint64 now = m_clock.now();
+    const bool showNow = !m_window && now - m_started >= kShowAfterMs;
+    if (!showNow && now - m_lastEvents < kEventsEveryMs)
+        return;
+    m_lastEvents = now;
+    if (showNow)
         m_window = new ProgressWindow(m_request, m_owner);
+    if (m_window) {
         m_window->showDone(done);
         m_window->show();
-        m_lastEvents = m_clock.now();
-        QCoreApplication::processEvents();
-        return;
     }
-    if (m_clock.now() - m_lastEvents < kEventsEveryMs)
-        return;
-    m_lastEvents = m_clock.now();
-    m_window->showDone(done);
+    // The window repaints from the first moment, not only once the progress shows: the user's
+    // input and the commands that arrive wait meanwhile (see inputHold), so nothing else starts.
     QCoreApplication::processEvents();
 }
 

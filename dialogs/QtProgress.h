@@ -9,9 +9,10 @@
 class ProgressWindow;
 class QWidget;
 
-// The progress a person sees: a modal window over `owner`, made only once the work has taken
-// half a second on `clock`. From then on each advance lets the program handle its events (repaints,
-// the window's Cancel button) now and then, which no command may use to start: see Progress.
+// The progress a person sees: a window over `owner` that takes no focus, made only once the work
+// has taken half a second on `clock`. Each advance lets the program handle its events (repaints,
+// the window's Cancel button) now and then, from the start, which no command may use to start:
+// see Progress.
 class QtProgress final : public Progress {
 public:
     QtProgress(const ProgressRequest& request, QWidget* owner, const Clock& clock);

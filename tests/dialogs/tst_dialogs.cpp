@@ -44,6 +44,7 @@ private slots:
     void progressShowsOnlyForLongWork_data();
     void progressShowsOnlyForLongWork();
     void progressOfWorkThatFollowsWork();
+    void windowAnswersBeforeProgressShows();
     void waitBesideTheWindow();
 };
 
@@ -204,6 +205,31 @@ void TestDialogs::progressOfWorkThatFollowsWork()
     clock.advance(1);
     later->advance(60);
     QVERIFY(shownWindow());
+}
+
+// The window keeps answering during the first half second too, before any progress shows:
+// events are handled as often as afterwards.
+void TestDialogs::windowAnswersBeforeProgressShows()
+{
+    QWidget owner;
+    owner.show();
+    ManualClock clock;
+    clock.advance(10'000);
+    QtDialogs dialogs(&owner, clock);
+    std::unique_ptr<Progress> progress = dialogs.beginProgress(
+        {QStringLiteral("Reading"), QStringLiteral("/a"), 100, ProgressRequest::Unit::Bytes});
+    int handled = 0;
+    QTimer::singleShot(0, &owner, [&] { ++handled; });
+    progress->advance(10);
+    QCOMPARE(handled, 1);
+    QTimer::singleShot(0, &owner, [&] { ++handled; });
+    clock.advance(10);
+    progress->advance(20); // within the same few milliseconds: nothing to do yet
+    QCOMPARE(handled, 1);
+    clock.advance(30);
+    progress->advance(30);
+    QCOMPARE(handled, 2);
+    QVERIFY(!owner.findChild<QDialog*>(QStringLiteral("progress")));
 }
 
 void TestDialogs::messageBoxShown_data()
