@@ -3,7 +3,7 @@
 // goes on from it. A path on drive C stays under
 // the drive's root whatever "." and ".." it holds; other drives name nothing; the last component
 // is the text after the last separator. Pattern matching agrees with a plain table of which
-// pattern prefix matches which name prefix.
+// pattern prefix matches which name prefix, and a pattern found to match every name matches it.
 #include "FuzzText.h"
 #include "io/WindowsPath.h"
 #include "listings/FileNamePattern.h"
@@ -93,6 +93,9 @@ void checkPattern(QStringView name, QStringView pattern)
                       "pattern matching disagrees with the table");
     fuzzText::require(matchesFileNamePattern(name, u"*"), "\"*\" misses a name");
     fuzzText::require(matchesFileNamePattern(name, u"*.*"), "\"*.*\" misses a name");
+    // A pattern taken to match every name is never asked about one: it must match them all.
+    fuzzText::require(!FileNamePattern(pattern).matchesEveryName() || expected,
+                      "a pattern for every name misses one");
 }
 
 } // namespace
