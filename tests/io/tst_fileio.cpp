@@ -196,6 +196,7 @@ private slots:
     void slowPipeReaderFailsWithinTheLimit();
     void killedSaveLeavesNothingBehind();
     void leftoversOfKilledSavesAreRemoved();
+    void folderMadeAgainIsLookedThroughAgain();
     void concurrentSavesWithNamedTemporaries();
     void longWorkingDirectory();
     void removedWorkingDirectoryIsNamed();
@@ -687,6 +688,26 @@ void TestFileIO::leftoversOfKilledSavesAreRemoved()
     kept << QStringLiteral("Phrase.log");
     kept.sort();
     QCOMPARE(namesIn(QDir::currentPath()), kept);
+}
+
+// A folder is looked through for leftovers once a run; a folder made anew where one was removed
+// (which may well get the removed one's inode) is another folder and is looked through again.
+void TestFileIO::folderMadeAgainIsLookedThroughAgain()
+{
+    TestWorkspace workspace;
+    for (int round = 0; round < 3; ++round) {
+        QVERIFY(QDir().mkdir(QStringLiteral("again")));
+        fileio::writeWholeFile(QStringLiteral("again/Phrase.log"), "a\r\n");
+        QVERIFY(QDir(QStringLiteral("again")).removeRecursively());
+    }
+    QVERIFY(QDir().mkdir(QStringLiteral("again")));
+    const QString left = QStringLiteral("again/.lexmorix-save-0123456789abcdef.tmp");
+    workspace.writeFile(left, "partial");
+    const timespec twoMinutesAgo{::time(nullptr) - 120, 0};
+    const timespec times[2]{twoMinutesAgo, twoMinutesAgo};
+    QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(left).constData(), times, 0) == 0);
+    fileio::writeWholeFile(QStringLiteral("again/Phrase.log"), "b\r\n");
+    QCOMPARE(namesIn(QStringLiteral("again")), QStringList{"Phrase.log"});
 }
 
 // Saves by several programs into one folder, each removing what it takes for leftovers, never
