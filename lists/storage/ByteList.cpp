@@ -24,7 +24,8 @@ namespace {
 constexpr size_t kMappedFrom = size_t(1) << 20;
 constexpr size_t kHugePage = size_t(2) << 20;
 // Below this a buffer stays on small pages: a huge page's unused tail would cost more memory
-// than its fewer page faults save time.
+// than its fewer page faults save time. Bigger buffers are filled from the start, so huge pages
+// over the whole of one waste no more than at its end.
 constexpr size_t kHugePagesFrom = size_t(32) << 20;
 // How far ahead of what is asked for storage grows or is reserved, at most.
 constexpr qsizetype kStepBytes = qsizetype(64) << 20;
@@ -152,10 +153,11 @@ void ByteList::Buffer::map(size_t bytes, size_t used)
     }
     if (data == MAP_FAILED)
         throw std::bad_alloc();
-    // Huge pages cut the page faults of filling a big list by a factor of several hundred.
+    // Huge pages cut the page faults of filling a big list by a factor of several hundred. They
+    // are asked for the whole mapping: advice for a part of it would split the mapping in two,
+    // and mremap cannot grow a range that spans two (EFAULT), so the next growth would fail.
     if (capacity > kHugePagesFrom)
-        ::madvise(static_cast<char*>(data) + kHugePagesFrom, capacity - kHugePagesFrom,
-                  MADV_HUGEPAGE);
+        ::madvise(data, capacity, MADV_HUGEPAGE);
     m_data = static_cast<char*>(data);
     m_capacity = capacity;
     m_mapped = true;

@@ -68,6 +68,8 @@ private slots:
     void shortWriteKeepsOldFile();
     void readOnlyFileStaysUntouched();
     void readStopsAtCapacityKeepingWhatItAdded();
+    void readLongLine_data();
+    void readLongLine();
     void readErrorPartWayLeavesListUnchanged();
     void readBigFileAsOneText();
 };
@@ -279,6 +281,43 @@ void TestListFile::readStopsAtCapacityKeepingWhatItAdded()
     }
     QCOMPARE(modelEntries(model), (QByteArrayList{"a", "b"}));
     QCOMPARE(model.rowCount(), 2);
+}
+
+// A line of tens of megabytes grows its storage many times over while it is read: it is read
+// whole within the capacity, and past it the read fails as a full list does, keeping the lines
+// before it and telling the next save that the list holds only part of the file.
+void TestListFile::readLongLine_data()
+{
+    QTest::addColumn<std::uint32_t>("capacityBytes");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("within the capacity") << ByteList::kDefaultCapacity.bytes << true;
+    QTest::newRow("past the capacity") << std::uint32_t(40u << 20) << false;
+}
+
+void TestListFile::readLongLine()
+{
+    QFETCH(std::uint32_t, capacityBytes);
+    QFETCH(bool, fits);
+    TestWorkspace workspace;
+    const QByteArray longLine(48 << 20, 'x');
+    workspace.writeFile(QStringLiteral("Phrase.log"), "a\r\nb\r\n" + longLine + "\r\n");
+    TextCodec codec(TextCodec::Kind::Utf8);
+    ListModel model(codec);
+    model.setCapacity({ByteList::kDefaultCapacity.entries, capacityBytes});
+    try {
+        listFile::readList(model, QStringLiteral("Phrase.log"));
+        QVERIFY2(fits, "the read succeeded");
+    } catch (const EStringListError& failure) {
+        QVERIFY2(!fits, "the list was taken for full");
+        QCOMPARE(failure.message(), QStringLiteral("Unable to insert a line"));
+    }
+    const QByteArrayList before{"a", "b"};
+    QCOMPARE(modelEntries(model), fits ? before + QByteArrayList{longLine} : before);
+    const FileRecords::Record* record =
+        model.files().find(QDir::current().absoluteFilePath(QStringLiteral("Phrase.log")));
+    QVERIFY(record);
+    QCOMPARE(record->reading, fits ? FileRecords::Reading::Whole : FileRecords::Reading::ListFull);
+    QCOMPARE(record->lines, qsizetype(fits ? 3 : 2));
 }
 
 // A read that fails after the first megabyte is reported as what it is (no guard for a file that
