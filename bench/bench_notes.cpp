@@ -3,7 +3,8 @@
 // window: opening a file until the editor is painted ("shown"), until the whole document is in
 // and painted ("all in", wall and processor time), the longest time the window went without
 // handling its events meanwhile, the memory the open document holds (resident, and the peak
-// during the open) against the file's size, saving it (unsynced, the disk is not timed) and
+// during the open) against the file's size, saving it (unsynced, the disk is not timed; also the
+// longest wait of the window while the content is taken, against taking it in one go) and
 // opening what was saved. For one-paragraph files also the time of a key typed in the middle of
 // the paragraph until it is painted. Each figure is the median and the worst of the runs; each
 // open runs in a process of its own, so that memory is counted from a fresh start.
@@ -293,12 +294,28 @@ int measureInThisProcess(const QString& mode, const QString& file, const QString
                 std::printf(" %f", key);
             std::printf("\n");
         }
+        // The content read in one go: what the window used to wait for before a save.
         QElapsedTimer timer;
         timer.start();
-        fileio::writeWholeFile(saved,
-                               rtfWriter::write(editorDocument::read(*window.editor.document())),
+        (void)editorDocument::read(*window.editor.document());
+        const double oneGo = double(timer.nsecsElapsed()) / 1e9;
+        // The save as the program makes it: the content a stretch at a time, events handled in
+        // between, then the RTF made and written.
+        timer.start();
+        double longestStretch = 0;
+        editorDocument::Reader reader(*window.editor.document());
+        for (;;) {
+            QElapsedTimer stretch;
+            stretch.start();
+            const bool all = reader.readFor(editorDocument::kReadStretch);
+            longestStretch = std::max(longestStretch, double(stretch.nsecsElapsed()) / 1e9);
+            if (all)
+                break;
+            QApplication::processEvents();
+        }
+        fileio::writeWholeFile(saved, rtfWriter::write(reader.take()),
                                fileio::Durability::Unsynced);
-        std::printf("save %f\n", double(timer.nsecsElapsed()) / 1e9);
+        std::printf("save %f %f %f\n", double(timer.nsecsElapsed()) / 1e9, longestStretch, oneGo);
     }
     return 0;
 }
@@ -306,6 +323,8 @@ int measureInThisProcess(const QString& mode, const QString& file, const QString
 struct Run {
     Open first;
     double save = 0;
+    double saveLongestStretch = 0; // of the content read between events
+    double oneGoRead = 0;          // the content read without events in between
     Open reopen;
     std::vector<double> keys;
 };
@@ -327,8 +346,10 @@ void measure(const QString& mode, const QString& file, const QString& saved, Run
             open = Open{numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], numbers[5]};
         } else if (words[0] == "keys") {
             run.keys = numbers;
-        } else if (words[0] == "save" && numbers.size() == 1) {
+        } else if (words[0] == "save" && numbers.size() == 3) {
             run.save = numbers[0];
+            run.saveLongestStretch = numbers[1];
+            run.oneGoRead = numbers[2];
         }
     }
 }
@@ -387,6 +408,9 @@ void bench(const QString& file, const QString& saved)
     report("a key typed mid-paragraph", keys, "ms", 1000);
     std::printf(" save as RTF (%.1f MB)\n", savedMegabytes);
     report("save, unsynced (wall)", column([](const Run& r) { return r.save; }), "s ");
+    report("longest wait while it reads", column([](const Run& r) { return r.saveLongestStretch; }),
+           "ms", 1000);
+    report("content read in one go", column([](const Run& r) { return r.oneGoRead; }), "ms", 1000);
     opens("reopen of what was saved", &Run::reopen, savedMegabytes);
     std::fflush(stdout);
 }

@@ -3,7 +3,7 @@
 
 #include "io/TextCodec.h"
 
-#include <QHash>
+#include <QElapsedTimer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -354,36 +354,68 @@ std::size_t append(QTextDocument& target, const richText::Document& document, st
 
 richText::Document read(const QTextDocument& source)
 {
-    const QFont base = source.defaultFont();
-    QHash<int, richText::CharFormat> formats;
-    richText::Document document;
-    document.paragraphs.clear();
-    for (QTextBlock block = source.begin(); block.isValid(); block = block.next()) {
-        const bool goesOn = !document.paragraphs.empty() && continuesParagraph(block);
-        if (!goesOn)
-            document.paragraphs.emplace_back();
-        richText::Paragraph& paragraph = document.paragraphs.back();
-        if (!goesOn) {
-            paragraph.alignment = fromQt(block.blockFormat().alignment());
-            paragraph.spacing = spacingOf(block.blockFormat());
+    Reader reader(source);
+    reader.readFor(std::chrono::nanoseconds::max());
+    return reader.take();
+}
+
+Reader::Reader(const QTextDocument& source)
+    : m_base(source.defaultFont()), m_block(source.begin()), m_total(source.characterCount())
+{
+    m_document.paragraphs.clear();
+}
+
+bool Reader::readFor(std::chrono::nanoseconds budget)
+{
+    QElapsedTimer timer;
+    timer.start();
+    // The clock is asked once every few blocks: a block is a few microseconds of work.
+    constexpr int kBlocksBetweenLooks = 64;
+    while (m_block.isValid()) {
+        for (int i = 0; i < kBlocksBetweenLooks && m_block.isValid(); ++i) {
+            readBlock();
+            m_block = m_block.next();
         }
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (!fragment.isValid())
-                continue;
-            // A document has few formats and many fragments: each format is resolved once.
-            const int index = fragment.charFormatIndex();
-            auto known = formats.constFind(index);
-            if (known == formats.cend())
-                known = formats.insert(index, runFormat(fragment.charFormat(), base));
-            const richText::CharFormat& run = *known;
-            QString text = fragment.text();
-            text.remove(QChar::ObjectReplacementCharacter); // pictures are not kept
-            paragraph.append(text, run);
-        }
+        if (std::chrono::nanoseconds(timer.nsecsElapsed()) >= budget)
+            break;
     }
-    document.normalise();
-    return document;
+    return !m_block.isValid();
+}
+
+void Reader::readBlock()
+{
+    const bool goesOn = !m_document.paragraphs.empty() && continuesParagraph(m_block);
+    if (!goesOn)
+        m_document.paragraphs.emplace_back();
+    richText::Paragraph& paragraph = m_document.paragraphs.back();
+    if (!goesOn) {
+        paragraph.alignment = fromQt(m_block.blockFormat().alignment());
+        paragraph.spacing = spacingOf(m_block.blockFormat());
+    }
+    for (auto it = m_block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid())
+            continue;
+        const int index = fragment.charFormatIndex();
+        auto known = m_formats.constFind(index);
+        if (known == m_formats.cend())
+            known = m_formats.insert(index, runFormat(fragment.charFormat(), m_base));
+        const richText::CharFormat& run = *known;
+        QString text = fragment.text();
+        text.remove(QChar::ObjectReplacementCharacter); // pictures are not kept
+        paragraph.append(text, run);
+    }
+}
+
+richText::Document Reader::take()
+{
+    m_document.normalise();
+    return std::move(m_document);
+}
+
+qint64 Reader::done() const
+{
+    return m_block.isValid() ? m_block.position() : m_total;
 }
 
 } // namespace editorDocument

@@ -4,12 +4,15 @@
 #include "notes/RichText.h"
 
 #include <QByteArray>
+#include <QFont>
+#include <QHash>
+#include <QTextBlock>
 #include <QTextBlockFormat>
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 
-class QTextBlock;
 class QTextDocument;
 class TextCodec;
 
@@ -60,6 +63,32 @@ std::size_t append(QTextDocument& target, const richText::Document& document, st
 // The content of `source` with every run's font resolved against the editor's font, so each run
 // names its family and size.
 richText::Document read(const QTextDocument& source);
+
+// Takes the content of `source` as `read` does, a stretch of blocks at a time, so the window
+// may handle its events between stretches. `source` must not change until all is read.
+// kReadStretch is how long a save lets the window go without handling its events meanwhile.
+inline constexpr std::chrono::milliseconds kReadStretch{40};
+class Reader {
+public:
+    explicit Reader(const QTextDocument& source);
+    // Reads blocks until `budget` has passed, one at least; true once all are read.
+    bool readFor(std::chrono::nanoseconds budget);
+    // The content, once all is read.
+    richText::Document take();
+    // Characters of the document read so far, and in all.
+    qint64 done() const;
+    qint64 total() const { return m_total; }
+
+private:
+    void readBlock();
+
+    QFont m_base;
+    // A document has few formats and many fragments: each format is resolved once.
+    QHash<int, richText::CharFormat> m_formats;
+    richText::Document m_document;
+    QTextBlock m_block;
+    qint64 m_total;
+};
 
 // RTF sizes are half points; a font given in pixels (as the window's are) is taken at 96 dots
 // per inch, rounded as Windows rounds a point size to pixels (11 pixels: 8 points).

@@ -2,6 +2,7 @@
 // The notes editor's commands: open a file into it, save it, close it.
 #include "app/Lexmora.h"
 #include "dialogs/BackgroundWork.h"
+#include "dialogs/LongWork.h"
 #include "io/Exceptions.h"
 #include "io/FileIO.h"
 #include "notes/EditorDocument.h"
@@ -9,6 +10,7 @@
 #include "notes/NotesFile.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QScrollBar>
 #include <QTextEdit>
 
@@ -51,8 +53,17 @@ void TForm1::SaveAs1Click()
     if (!fileName)
         return;
     editorLoading::finish(*RichEdit1);
-    // The editor's content is taken on the window's thread; the RTF is made and written beside it.
-    const richText::Document document = editorDocument::read(*RichEdit1->document());
+    // The editor's content is taken on the window's thread, a stretch at a time with the window
+    // repainting in between while the user's input waits as under any long work; the RTF is made
+    // and written beside the window.
+    richText::Document document;
+    {
+        const longWork::Work holdingInput;
+        editorDocument::Reader reader(*RichEdit1->document());
+        while (!reader.readFor(editorDocument::kReadStretch))
+            QCoreApplication::processEvents();
+        document = reader.take();
+    }
     const backgroundWork::Work work = [&](backgroundWork::Meter& meter) {
         notesFile::save(*fileName, document, files(), [&](qint64 done, qint64 total) {
             meter.total = total;

@@ -93,6 +93,7 @@ private slots:
     void onlyWhatIsShownIsLaidOut();
     void longParagraphIsShownInPieces();
     void seamsAreNoCharacters();
+    void contentReadInStretchesIsTheWhole();
 };
 
 void TestNotesEditor::editorAtStart_data()
@@ -583,6 +584,44 @@ void TestNotesEditor::longParagraphIsShownInPieces()
     QCOMPARE(notes.text(), expected);
     QTest::keyClicks(&editor, QStringLiteral("typed"));
     QCOMPARE(notes.text(), QString(expected).insert(at + 1, QStringLiteral("typed")));
+}
+
+// The save takes the editor's content a stretch of blocks at a time: stretches that end inside
+// a paragraph cut into pieces, or between runs of other formats, give the content read in one go.
+void TestNotesEditor::contentReadInStretchesIsTheWhole()
+{
+    richText::Document source;
+    source.paragraphs.clear();
+    for (int i = 0; i < 400; ++i) {
+        richText::Paragraph paragraph;
+        paragraph.alignment = i % 3 == 0 ? richText::Alignment::Center : richText::Alignment::Left;
+        richText::CharFormat format;
+        format.bold = i % 2 == 0;
+        format.halfPoints = 20 + 2 * (i % 4);
+        // Every 50th paragraph is long enough to go into the editor as several blocks.
+        const QString text = QStringLiteral("paragraph %1 ").arg(i).repeated(i % 50 == 7 ? 900 : 1);
+        paragraph.append(text, format);
+        format.italic = true;
+        paragraph.append(QStringLiteral("italic"), format);
+        source.paragraphs.push_back(paragraph);
+    }
+    QTextDocument document;
+    editorDocument::append(document, source, 0, [] { return false; });
+    QVERIFY(document.blockCount() > int(source.paragraphs.size()) + 8);
+
+    const richText::Document whole = editorDocument::read(document);
+    QCOMPARE(qsizetype(whole.paragraphs.size()), qsizetype(source.paragraphs.size()));
+    editorDocument::Reader reader(document);
+    int stretches = 1;
+    qint64 done = 0;
+    while (!reader.readFor(std::chrono::nanoseconds(0))) {
+        QVERIFY(reader.done() > done && reader.done() < reader.total());
+        done = reader.done();
+        ++stretches;
+    }
+    QVERIFY(stretches > 5);
+    QCOMPARE(reader.done(), reader.total());
+    QVERIFY(reader.take() == whole);
 }
 
 // The caret at a seam between two pieces: Backspace and Delete take a character, as anywhere
