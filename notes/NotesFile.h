@@ -27,8 +27,9 @@ richText::Document fromBytes(QByteArrayView bytes, const TextCodec& codec,
 // The most characters the editor holds. No file yields more characters than it has bytes.
 inline constexpr qint64 kTextLimit = 2147483632;
 
-// About what a document in the editor costs in memory per byte of its file (the README gives the
-// measured figures): its text in UTF-16, a record per paragraph and what the reading needs.
+// About what a document in the editor costs in memory per byte of its file (docs/benchmarks.md
+// gives the measured figures): its text in UTF-16, a record per paragraph and what the reading
+// needs.
 inline constexpr qint64 kMemoryPerFileByte = 8;
 
 // Whether a file of `bytes` may be loaded: no more than the text limit, and room for it in the

@@ -97,8 +97,22 @@ private slots:
     void selectionsStandOut();
 
 private:
+    // The window of the row's edition, shown on the row's desktop.
+    static std::unique_ptr<WindowFixture> windowOnTheRowsDesktop();
+
     std::unique_ptr<TestWorkspace> m_workspace;
 };
+
+std::unique_ptr<WindowFixture> TestPalettes::windowOnTheRowsDesktop()
+{
+    QFETCH(bool, dark);
+    QFETCH(int, edition);
+    if (dark)
+        QApplication::setPalette(darkPalette());
+    auto window = std::make_unique<WindowFixture>(Edition(edition));
+    window->showAndActivate();
+    return window;
+}
 
 void TestPalettes::desktops_data()
 {
@@ -113,13 +127,8 @@ void TestPalettes::desktops_data()
 // and the unselected rows of their dropped lists.
 void TestPalettes::fieldTextsAreReadable()
 {
-    QFETCH(bool, dark);
-    QFETCH(int, edition);
-    if (dark)
-        QApplication::setPalette(darkPalette());
-    WindowFixture window{Edition(edition)};
-    window.showAndActivate();
-    TForm1& form = window.form();
+    const std::unique_ptr<WindowFixture> window = windowOnTheRowsDesktop();
+    TForm1& form = window->form();
     for (TComboBox* field : {controls::ComboBox1(form), controls::ComboBox2(form)}) {
         field->items().append("apple");
         field->items().append("pear");
@@ -160,13 +169,8 @@ void TestPalettes::fieldTextsAreReadable()
 // the text in it.
 void TestPalettes::selectionsStandOut()
 {
-    QFETCH(bool, dark);
-    QFETCH(int, edition);
-    if (dark)
-        QApplication::setPalette(darkPalette());
-    WindowFixture window{Edition(edition)};
-    window.showAndActivate();
-    TForm1& form = window.form();
+    const std::unique_ptr<WindowFixture> window = windowOnTheRowsDesktop();
+    TForm1& form = window->form();
     for (TComboBox* field : {controls::ComboBox1(form), controls::ComboBox2(form)}) {
         WindowFixture::type(*field, u"WWWWWWWW"_qs);
         field->lineEdit()->selectAll();
