@@ -41,6 +41,14 @@ struct Notes {
             window.dialogs.chooseFile(fileio::fullPath(name));
         window.trigger("OpenAs1");
     }
+    // Copies the test data file `fixture` into the working directory as `name` and opens it.
+    void openFixture(const char* fixture, const QString& name)
+    {
+        QFile file(QFINDTESTDATA(fixture));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        workspace.writeFile(name, file.readAll());
+        open(name);
+    }
     void save(const QString& name)
     {
         window.dialogs.chooseFile(fileio::fullPath(name));
@@ -410,10 +418,7 @@ void TestNotesEditor::loadedDocumentShowsItsBeginning()
 void TestNotesEditor::sizeNotGivenStaysTwelvePoints()
 {
     Notes notes;
-    QFile fixture(QFINDTESTDATA("data/libreoffice-no-sizes.rtf"));
-    QVERIFY(fixture.open(QIODevice::ReadOnly));
-    notes.workspace.writeFile(QStringLiteral("page.rtf"), fixture.readAll());
-    notes.open(QStringLiteral("page.rtf"));
+    notes.openFixture("data/libreoffice-no-sizes.rtf", QStringLiteral("page.rtf"));
     QCOMPARE(notes.editor().document()->begin().begin().fragment().charFormat().fontPointSize(),
              12.0);
     notes.save(QStringLiteral("again.rtf"));
@@ -432,10 +437,7 @@ void TestNotesEditor::sizeNotGivenStaysTwelvePoints()
 void TestNotesEditor::indentsAreShownAndSaved()
 {
     Notes notes;
-    QFile fixture(QFINDTESTDATA("data/libreoffice-indents.rtf"));
-    QVERIFY(fixture.open(QIODevice::ReadOnly));
-    notes.workspace.writeFile(QStringLiteral("indents.rtf"), fixture.readAll());
-    notes.open(QStringLiteral("indents.rtf"));
+    notes.openFixture("data/libreoffice-indents.rtf", QStringLiteral("indents.rtf"));
     const QTextBlock first = notes.editor().document()->begin();
     QCOMPARE(first.blockFormat().leftMargin(), 1134 / 15.0); // 2 cm: 1134 twips, 15 to a pixel
     QCOMPARE(first.blockFormat().topMargin(), 283 / 15.0);
