@@ -143,18 +143,22 @@ void TForm1::setFormatSettings(const FormatSettings& settings)
 
 void TForm1::dispatch(Handler handler)
 {
-    // Long work lets events through to repaint and show its progress; a command that arrives
-    // meanwhile must not change the lists under it, so it waits until the work is over.
-    if (longWork::running()) {
-        longWork::defer([window = QPointer<TForm1>(this), handler] {
-            if (window)
-                window->dispatch(handler);
-        });
+    if (waitsForLongWork(nullptr, [handler](TForm1& window) { window.dispatch(handler); }))
         return;
-    }
     const longWork::Command command;
     if (const std::optional<QString> failure = runGuarded(handler))
         showErrorReport(*failure);
+}
+
+bool TForm1::waitsForLongWork(const void* kind, std::function<void(TForm1&)> again)
+{
+    if (!longWork::running())
+        return false;
+    longWork::deferOnce(kind, [window = QPointer<TForm1>(this), again = std::move(again)] {
+        if (window)
+            again(*window);
+    });
+    return true;
 }
 
 std::optional<QString> TForm1::runGuarded(Handler handler)

@@ -13,6 +13,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -180,6 +181,10 @@ private:
     void setCounter(int index);
     void createTimer1(); // registry/AutoRegistrationCommands.cpp
     void deliverTick();
+    // Long work lets events through to repaint and show its progress; what arrives meanwhile must
+    // not change the lists under it, so `again` waits in the long-work queue until the work is
+    // over (once per `kind`, see longWork::deferOnce). True when it was put off.
+    bool waitsForLongWork(const void* kind, std::function<void(TForm1&)> again);
 
     // Controls, named as the commands know them.
     TComboBox* ComboBox1 = nullptr;

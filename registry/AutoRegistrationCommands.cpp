@@ -11,8 +11,6 @@
 #include "registry/RegistryTexts.h"
 #include "registry/TTimer.h"
 
-#include <QPointer>
-
 #include <limits>
 
 void TForm1::createTimer1()
@@ -30,13 +28,8 @@ void TForm1::deliverTick()
     if (m_tickReports.isOpen())
         return;
     // Ticks that fall due during long work wait until it is over, and then come once.
-    if (longWork::running()) {
-        longWork::deferOnce(&m_tickReports, [window = QPointer<TForm1>(this)] {
-            if (window)
-                window->deliverTick();
-        });
+    if (waitsForLongWork(&m_tickReports, [](TForm1& window) { window.deliverTick(); }))
         return;
-    }
     const longWork::Command command;
     const std::optional<QString> failure = runGuarded(&TForm1::Timer1Timer);
     if (!failure || !m_tickReports.mayOpen())
