@@ -230,8 +230,14 @@ void LazyLayout::documentChanged(int from, int charsRemoved, int charsAdded)
              ++number, block = block.next())
             m_heights[std::size_t(number)] = estimate(block);
         rebuildSums();
-        // Paragraph numbers after the change have moved: the oldest entries may now name
-        // others, which only costs them their lines early.
+        // The laid-out list keeps naming the same paragraphs: the changed ones leave it (they
+        // are laid out anew), those after the change have moved.
+        const int moved = lastNew - lastOld;
+        std::erase_if(m_laidOut, [&](int number) { return number >= first && number <= lastOld; });
+        for (int& number : m_laidOut) {
+            if (number > lastOld)
+                number += moved;
+        }
         if (lastNew - first < kLaidOutAtOnce) {
             block = firstBlock;
             for (int number = first; number <= lastNew && block.isValid();
@@ -241,7 +247,6 @@ void LazyLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     }
     sizeChangedSoon();
     emit update();
-    Q_UNUSED(charsRemoved);
 }
 
 void LazyLayout::draw(QPainter* painter, const PaintContext& context)

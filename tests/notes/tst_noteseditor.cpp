@@ -7,6 +7,7 @@
 #include "io/FileIO.h"
 #include "notes/EditorDocument.h"
 #include "notes/EditorLoading.h"
+#include "notes/LazyLayout.h"
 #include "notes/NotesTexts.h"
 #include "support/FormControls.h"
 #include "support/TestWorkspace.h"
@@ -20,6 +21,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <memory>
@@ -99,6 +102,7 @@ private slots:
     void tooBigIsReported();
     void longDocumentComesInPieces();
     void onlyWhatIsShownIsLaidOut();
+    void movedParagraphsLoseTheirLinesWithTheWidth();
     void longParagraphIsShownInPieces();
     void seamsAreNoCharacters();
     void contentReadInStretchesIsTheWhole();
@@ -510,6 +514,28 @@ void TestNotesEditor::longDocumentComesInPieces()
     QVERIFY(!editorLoading::loading(editor));
     QTest::qWait(50);
     QCOMPARE(editor.toPlainText(), QStringLiteral("short"));
+}
+
+// A paragraph laid out before an edit that adds one above it loses its lines with the next width,
+// as the others do: the layout follows it under its new number.
+void TestNotesEditor::movedParagraphsLoseTheirLinesWithTheWidth()
+{
+    QTextDocument document;
+    document.setDocumentLayout(new LazyLayout(&document));
+    QTextCursor cursor(&document);
+    for (int i = 0; i < 10; ++i) {
+        if (i > 0)
+            cursor.insertBlock();
+        cursor.insertText(u"paragraph %1"_qs.arg(i));
+    }
+    document.setPageSize(QSizeF(300, 1000));
+    document.documentLayout()->blockBoundingRect(document.findBlockByNumber(5));
+    QVERIFY(document.findBlockByNumber(5).layout()->lineCount() > 0);
+    QTextCursor(&document).insertBlock(); // a paragraph above them all
+    QVERIFY(document.findBlockByNumber(6).layout()->lineCount() > 0);
+    document.setPageSize(QSizeF(200, 1000));
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        QCOMPARE(block.layout()->lineCount(), 0);
 }
 
 // Of a long document the editor lays out what it shows: the beginning, then the end after a jump
