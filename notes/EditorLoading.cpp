@@ -171,7 +171,10 @@ void show(QTextEdit& editor, richText::Document document, Dialogs* dialogs, cons
                 // What is in the editor is not needed twice.
                 for (std::size_t i = from; i < next; ++i)
                     shared->paragraphs[i] = richText::Paragraph{};
-                return double(next) / double(shared->paragraphs.size());
+                // A document of no paragraphs is all in at once.
+                return shared->paragraphs.empty()
+                           ? 1.0
+                           : double(next) / double(shared->paragraphs.size());
             };
         },
         dialogs, source);
