@@ -3,36 +3,24 @@
 
 #include "app/AppTexts.h"
 #include "app/ErrorReport.h"
-#include "app/TStatusBar.h"
 #include "app/WindowLook.h"
 #include "dialogs/BusyCursor.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/InputHold.h"
 #include "dialogs/LongWork.h"
-#include "fields/FieldColours.h"
 #include "fields/FieldEdit.h"
 #include "fields/TComboBox.h"
 #include "io/Exceptions.h"
 #include "io/WorkingDirectory.h"
-#include "launch/LaunchTexts.h"
 #include "listings/FormatSettings.h"
 #include "lists/ListTexts.h"
-#include "notes/LazyLayout.h"
-#include "notes/NotesEditor.h"
 #include "notes/NotesTexts.h"
-#include "notes/ParagraphKeys.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QFile>
-#include <QLabel>
-#include <QLinearGradient>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPointer>
-#include <QPushButton>
 #include <QScreen>
-#include <QTextEdit>
 
 #include <new>
 
